@@ -1,0 +1,94 @@
+#include "engine/core/TimerQueue.h"
+
+#include <algorithm>
+
+#include "engine/core/Component.h"
+
+namespace stackup {
+
+std::uint32_t& TimerQueue::HeadOf(Component& c) { return c.timerHead_; }
+std::uint32_t TimerQueue::HeadOf(const Component& c) const { return c.timerHead_; }
+
+void TimerQueue::Add(Component& owner, const MethodEntry& method, double due, float repeatRate) {
+  std::uint32_t s;
+  if (!free_.empty()) {
+    s = free_.back();
+    free_.pop_back();
+  } else {
+    s = static_cast<std::uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& slot = slots_[s];
+  slot.owner = &owner;
+  slot.method = &method;
+  slot.due = due;
+  slot.rate = repeatRate;
+  slot.alive = true;
+  slot.prev = kNone;
+  slot.next = HeadOf(owner);
+  if (slot.next != kNone) slots_[slot.next].prev = s;
+  HeadOf(owner) = s;
+  ++live_;
+  Push(s);
+}
+
+void TimerQueue::Push(std::uint32_t s) {
+  heap_.push_back({slots_[s].due, seq_++, s, slots_[s].generation});
+  std::push_heap(heap_.begin(), heap_.end(), Later);
+}
+
+void TimerQueue::Release(std::uint32_t s) {
+  Slot& slot = slots_[s];
+  if (!slot.alive) return;
+  if (slot.prev != kNone) {
+    slots_[slot.prev].next = slot.next;
+  } else {
+    HeadOf(*slot.owner) = slot.next;
+  }
+  if (slot.next != kNone) slots_[slot.next].prev = slot.prev;
+  slot.alive = false;
+  slot.owner = nullptr;
+  ++slot.generation;  // heap entries of this slot are now stale
+  free_.push_back(s);
+  --live_;
+}
+
+void TimerQueue::Cancel(Component& owner, std::string_view name) {
+  for (std::uint32_t s = HeadOf(owner); s != kNone;) {
+    const std::uint32_t next = slots_[s].next;
+    if (name.empty() || slots_[s].method->name == name) Release(s);
+    s = next;
+  }
+}
+
+void TimerQueue::CancelAll(Component& owner) { Cancel(owner, {}); }
+
+bool TimerQueue::Has(const Component& owner, std::string_view name) const {
+  for (std::uint32_t s = HeadOf(owner); s != kNone; s = slots_[s].next)
+    if (name.empty() || slots_[s].method->name == name) return true;
+  return false;
+}
+
+void TimerQueue::FireDue(double now) {
+  const std::uint64_t passStart = seq_;
+  while (!heap_.empty()) {
+    const HeapEntry top = heap_.front();
+    if (top.due > now || top.seq >= passStart) break;
+    std::pop_heap(heap_.begin(), heap_.end(), Later);
+    heap_.pop_back();
+    Slot& slot = slots_[top.slot];
+    if (!slot.alive || slot.generation != top.generation) continue;
+    Component* owner = slot.owner;
+    const MethodEntry* method = slot.method;
+    if (slot.rate >= 0) {
+      // Reschedule before the call so the method may cancel its own repetition.
+      slot.due += std::max(slot.rate, 1e-6f);
+      Push(top.slot);
+    } else {
+      Release(top.slot);
+    }
+    method->invoke(*owner, {});
+  }
+}
+
+}  // namespace stackup

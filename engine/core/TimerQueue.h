@@ -1,0 +1,57 @@
+#pragma once
+// Delayed and repeating calls of named methods, in scaled game time. A min-heap keyed by
+// due time, so timers that are not due cost nothing per frame; each component threads its
+// own timers on a list so cancelling or disabling touches only those.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace stackup {
+
+class Component;
+struct MethodEntry;
+
+class TimerQueue {
+ public:
+  void Add(Component& owner, const MethodEntry& method, double due, float repeatRate);
+  // Cancel the owner's timers of that method name (all of them when name is empty).
+  void Cancel(Component& owner, std::string_view name);
+  void CancelAll(Component& owner);
+  bool Has(const Component& owner, std::string_view name) const;
+  // Fire everything due at `now` that was scheduled before this call began.
+  void FireDue(double now);
+  std::size_t pending() const { return live_; }
+
+ private:
+  static constexpr std::uint32_t kNone = ~0u;
+  struct Slot {
+    Component* owner = nullptr;
+    const MethodEntry* method = nullptr;
+    double due = 0;
+    float rate = -1;  // < 0: fires once
+    std::uint32_t prev = kNone, next = kNone;  // owner's list
+    std::uint32_t generation = 0;
+    bool alive = false;
+  };
+  struct HeapEntry {
+    double due;
+    std::uint64_t seq;
+    std::uint32_t slot;
+    std::uint32_t generation;
+  };
+  static bool Later(const HeapEntry& a, const HeapEntry& b) {
+    return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+  }
+  void Push(std::uint32_t slot);
+  void Release(std::uint32_t slot);
+  std::uint32_t& HeadOf(Component& c);
+  std::uint32_t HeadOf(const Component& c) const;
+
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> free_;
+  std::vector<HeapEntry> heap_;
+  std::uint64_t seq_ = 0;
+  std::size_t live_ = 0;
+};
+
+}  // namespace stackup

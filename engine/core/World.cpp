@@ -1,0 +1,356 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+namespace stackup {
+
+namespace {
+constexpr int kUpdate = 0, kLateUpdate = 1, kFixedUpdate = 2;
+constexpr std::uint32_t kListFlags[3] = {kCallUpdate, kCallLateUpdate, kCallFixedUpdate};
+constexpr std::uint32_t kNoSlot = ~0u;
+constexpr int kMaxFixedStepsPerFrame = 16;
+}  // namespace
+
+GameObject* CloneMap::Map(GameObject* old) const {
+  auto it = map_.find(old);
+  return it == map_.end() ? old : static_cast<GameObject*>(it->second);
+}
+
+Component* CloneMap::Map(Component* old) const {
+  auto it = map_.find(old);
+  return it == map_.end() ? old : static_cast<Component*>(it->second);
+}
+
+World::World(std::uint64_t seed)
+    : random_(seed), scenes_(*this), templates_(*this), sequences_(time_) {}
+
+World::~World() {
+  destroying_ = true;
+  sequences_.Clear();
+  // Children go with their roots; copy the roots first since DestroyNow edits the list.
+  std::vector<GameObject*> roots;
+  for (auto& o : objects_)
+    if (o && !o->transform().parent()) roots.push_back(o.get());
+  for (GameObject* r : roots) DestroyNow(*r);
+  objects_.clear();
+  for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) it->reset();
+}
+
+// --- frame ---------------------------------------------------------------------------------
+
+template <class Fn>
+void World::RunList(int list, Fn&& call) {
+  auto& v = lists_[static_cast<std::size_t>(list)];
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    Component* c = v[i];
+    if (c && c->live_ && c->started_) call(*c);
+  }
+}
+
+void World::Step(float dt) {
+  // 1. time, input
+  const float clamped = std::clamp(dt, 0.0f, time_.maximumDeltaTime_);
+  time_.unscaledDeltaTime_ = clamped;
+  time_.deltaTime_ = clamped * time_.timeScale_;
+  time_.time_ += time_.deltaTime_;
+  time_.unscaledTime_ += clamped;
+  log_.SetFrame(time_.frameCount_);
+  for (auto& s : systems_)
+    if (s) s->BeginFrame();
+
+  // 2. network
+  for (auto& s : systems_)
+    if (s) s->ReceiveNetwork();
+
+  // 3. physics at the fixed step; forces added since the last step are applied in it
+  time_.fixedAccumulator_ += time_.deltaTime_;
+  int steps = 0;
+  while (time_.fixedAccumulator_ + 1e-7 >= time_.fixedDeltaTime_ && steps < kMaxFixedStepsPerFrame) {
+    const float fdt = time_.fixedDeltaTime_;
+    time_.inFixedStep_ = true;
+    RunList(kFixedUpdate, [](Component& c) { c.FixedUpdate(); });
+    for (auto& s : systems_)
+      if (s) s->PhysicsStep(fdt);
+    time_.inFixedStep_ = false;
+    time_.fixedTime_ += fdt;
+    time_.fixedAccumulator_ -= fdt;
+    ++steps;
+  }
+  if (steps == kMaxFixedStepsPerFrame) time_.fixedAccumulator_ = 0;  // don't spiral after a stall
+
+  // 4. start what is new
+  if (!pendingStart_.empty()) {
+    std::vector<Ref<Component>> starting;
+    starting.swap(pendingStart_);
+    for (auto& r : starting) {
+      Component* c = r.get();
+      if (!c) continue;
+      c->startQueued_ = false;
+      if (c->live_ && !c->started_) {
+        c->started_ = true;
+        c->Start();
+      }
+    }
+  }
+
+  // 5. per frame, then engine-driven motion
+  RunList(kUpdate, [](Component& c) { c.Update(); });
+  for (auto& s : systems_)
+    if (s) s->SimulateFrame(time_.deltaTime_);
+
+  // 6. timers and sequences
+  timers_.FireDue(time_.time_);
+  sequences_.Tick(time_.frameCount_);
+
+  // 7. after frame
+  RunList(kLateUpdate, [](Component& c) { c.LateUpdate(); });
+
+  // 8. destroys, scene load
+  ProcessDestroys();
+  scenes_.ApplyPending();
+  CompactLists();
+
+  // 9. flush
+  for (auto& s : systems_)
+    if (s) s->EndFrame();
+  ++time_.frameCount_;
+}
+
+// --- objects and components -----------------------------------------------------------------
+
+GameObject& World::CreateObject(std::string name, Transform* parent) {
+  auto o = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject& ref = *o;
+  ref.index_ = objects_.size();
+  objects_.push_back(std::move(o));
+  if (parent) ref.transform().SetParent(parent, false);
+  return ref;
+}
+
+void World::Register(Component& c) {
+  for (int k = 0; k < 3; ++k)
+    if (c.callbacks_ & kListFlags[k]) {
+      c.listSlot_[k] = static_cast<std::uint32_t>(lists_[static_cast<std::size_t>(k)].size());
+      lists_[static_cast<std::size_t>(k)].push_back(&c);
+    }
+  if (constructionDepth_ > 0) {
+    deferredWake_.push_back(&c);
+  } else {
+    UpdateLiveness(c);
+  }
+}
+
+void World::EndConstruction() {
+  if (--constructionDepth_ > 0) return;
+  std::vector<Component*> waking;
+  waking.swap(deferredWake_);
+  // Every component of the construction exists; wake them in creation order, then enable.
+  std::vector<Ref<Component>> refs(waking.begin(), waking.end());
+  for (auto& r : refs)
+    if (Component* c = r.get(); c && !c->awoken_ && !c->destroyed_ && c->gameObject_->activeInHierarchy()) {
+      c->awoken_ = true;
+      c->Awake();
+    }
+  for (auto& r : refs)
+    if (Component* c = r.get()) UpdateLiveness(*c);
+}
+
+void World::UpdateLiveness(Component& c) {
+  if (constructionDepth_ > 0 && !c.awoken_) return;  // handled when the construction ends
+  GameObject& go = *c.gameObject_;
+  if (!c.awoken_ && !c.destroyed_ && go.activeInHierarchy()) {
+    c.awoken_ = true;
+    c.Awake();
+  }
+  const bool live = !c.destroyed_ && c.enabled_ && go.activeInHierarchy() && c.awoken_;
+  if (live == c.live_) return;
+  c.live_ = live;
+  if (live) {
+    c.OnEnable();
+    if (!c.started_ && !c.startQueued_ && c.live_) {
+      c.startQueued_ = true;
+      pendingStart_.emplace_back(&c);
+    }
+  } else {
+    timers_.CancelAll(c);
+    sequences_.StopAll(c);
+    c.OnDisable();
+  }
+}
+
+void World::Destroy(GameObject& object, float delay) {
+  if (delay > 0.0f) {
+    delayedDestroys_.push_back({Ref<GameObject>(&object), time_.time_ + delay});
+    return;
+  }
+  if (object.destroyRequested_) return;
+  object.destroyRequested_ = true;
+  destroyQueue_.push_back(&object);
+}
+
+void World::Destroy(Component& component) {
+  if (component.destroyed_) return;
+  component.destroyed_ = true;
+  componentDestroyQueue_.push_back(&component);
+}
+
+void World::DontDestroyOnLoad(GameObject& object) { object.transform().root().gameObject().persistent_ = true; }
+
+void World::ProcessDestroys() {
+  if (!delayedDestroys_.empty()) {
+    auto due = [&](const DelayedDestroy& d) { return !d.object || d.object->destroyRequested_ || d.due <= time_.time_; };
+    for (auto& d : delayedDestroys_)
+      if (d.object && d.due <= time_.time_) Destroy(*d.object);
+    delayedDestroys_.erase(std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(), due), delayedDestroys_.end());
+  }
+  // OnDestroy callbacks may destroy more; keep going until the queues are empty.
+  while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+    std::vector<Component*> comps;
+    comps.swap(componentDestroyQueue_);
+    for (Component* c : comps) DestroyComponentNow(*c);
+    std::vector<Ref<GameObject>> objs(destroyQueue_.begin(), destroyQueue_.end());
+    destroyQueue_.clear();
+    for (auto& r : objs)
+      if (GameObject* o = r.get()) DestroyNow(*o);
+  }
+}
+
+void World::DestroyComponentNow(Component& c) {
+  GameObject& go = *c.gameObject_;
+  UpdateLiveness(c);  // destroyed_ is set: disables it
+  timers_.CancelAll(c);
+  sequences_.StopAll(c);
+  c.OnDestroy();
+  for (int k = 0; k < 3; ++k)
+    if (c.listSlot_[k] != kNoSlot) {
+      lists_[static_cast<std::size_t>(k)][c.listSlot_[k]] = nullptr;
+      listsDirty_ = true;
+    }
+  auto& v = go.components_;
+  v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& p) { return p.get() == &c; }), v.end());
+}
+
+void World::DestroyNow(GameObject& root) {
+  std::vector<GameObject*> subtree{&root};
+  for (std::size_t i = 0; i < subtree.size(); ++i)
+    for (Transform* ch : subtree[i]->transform().children()) subtree.push_back(&ch->gameObject());
+  for (GameObject* o : subtree) {
+    o->destroyRequested_ = true;
+    for (auto& c : o->components_) c->destroyed_ = true;
+  }
+  for (GameObject* o : subtree)
+    for (std::size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      UpdateLiveness(c);
+      timers_.CancelAll(c);
+      sequences_.StopAll(c);
+    }
+  for (GameObject* o : subtree)
+    for (std::size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->OnDestroy();
+  for (GameObject* o : subtree)
+    for (auto& c : o->components_)
+      for (int k = 0; k < 3; ++k)
+        if (c->listSlot_[k] != kNoSlot) {
+          lists_[static_cast<std::size_t>(k)][c->listSlot_[k]] = nullptr;
+          listsDirty_ = true;
+        }
+  if (Transform* p = root.transform().parent()) {
+    auto& sib = p->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), &root.transform()), sib.end());
+    root.transform().parent_ = nullptr;
+  }
+  // Free children before parents; nothing outside the subtree points into it any more.
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    GameObject* o = *it;
+    o->transform_.children_.clear();
+    objects_[o->index_].reset();
+  }
+  listsDirty_ = true;
+}
+
+void World::CompactLists() {
+  if (!listsDirty_) return;
+  listsDirty_ = false;
+  std::size_t w = 0;
+  for (std::size_t r = 0; r < objects_.size(); ++r)
+    if (objects_[r]) {
+      objects_[r]->index_ = w;
+      if (w != r) objects_[w] = std::move(objects_[r]);
+      ++w;
+    }
+  objects_.resize(w);
+  for (std::size_t k = 0; k < 3; ++k) {
+    auto& v = lists_[k];
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < v.size(); ++i)
+      if (v[i]) {
+        v[i]->listSlot_[k] = static_cast<std::uint32_t>(out);
+        v[out++] = v[i];
+      }
+    v.resize(out);
+  }
+}
+
+void World::UnloadSceneObjects() {
+  std::vector<GameObject*> roots;
+  for (auto& o : objects_)
+    if (o && !o->transform().parent() && !o->persistent_) roots.push_back(o.get());
+  for (GameObject* r : roots) DestroyNow(*r);
+}
+
+GameObject& World::Clone(const GameObject& original, Transform* parent) {
+  auto scope = Construct();
+  CloneMap map;
+  std::vector<std::pair<const GameObject*, GameObject*>> pairs;
+  auto copyTree = [&](auto& self, const GameObject& src, Transform* into) -> GameObject& {
+    GameObject& dst = CreateObject(src.name(), nullptr);
+    if (into) dst.transform().SetParent(into, false);
+    dst.SetTag(src.tag());
+    dst.SetLayer(src.layer());
+    dst.transform().SetLocalPosition(src.transform().localPosition());
+    dst.transform().SetLocalRotation(src.transform().localRotation());
+    dst.transform().SetLocalScale(src.transform().localScale());
+    map.map_[&src] = &dst;
+    pairs.emplace_back(&src, &dst);
+    for (const auto& c : src.components()) {
+      if (c->destroyed_) continue;
+      std::unique_ptr<Component> copy = c->CloneComponent();
+      if (!copy) {
+        log_.Warn("Clone: a component of '" + src.name() + "' cannot be copied and was left out");
+        continue;
+      }
+      map.map_[c.get()] = copy.get();
+      dst.Attach(std::move(copy));
+    }
+    for (Transform* ch : src.transform().children()) self(self, ch->gameObject(), &dst.transform());
+    return dst;
+  };
+  GameObject& root = copyTree(copyTree, original, nullptr);
+  if (parent) root.transform().SetParent(parent, true);
+  for (auto& [src, dst] : pairs) {
+    for (auto& c : dst->components_) c->OnCloned(map);
+    if (!src->activeSelf()) dst->SetActive(false);
+  }
+  return root;
+}
+
+GameObject* World::Find(std::string_view name) const {
+  for (const auto& o : objects_)
+    if (o && !o->destroyRequested_ && o->activeInHierarchy() && o->name() == name) return o.get();
+  return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+  for (const auto& o : objects_)
+    if (o && !o->destroyRequested_ && o->activeInHierarchy() && o->CompareTag(tag)) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (const auto& o : objects_)
+    if (o && !o->destroyRequested_ && o->activeInHierarchy() && o->CompareTag(tag)) out.push_back(o.get());
+  return out;
+}
+
+}  // namespace stackup

@@ -1,0 +1,173 @@
+#pragma once
+// One running game instance: its objects, time, timers, sequences, scenes, templates,
+// random source, log and engine systems. Nothing is shared between Worlds; several
+// Worlds in one process meet only through the network layer.
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Sequence.h"
+#include "engine/core/Templates.h"
+#include "engine/core/Time.h"
+#include "engine/core/TimerQueue.h"
+#include "engine/core/WorldSystem.h"
+
+namespace stackup {
+
+// Old -> new objects of one World::Clone, for components that remap their references.
+class CloneMap {
+ public:
+  GameObject* Map(GameObject* old) const;
+  Component* Map(Component* old) const;
+  template <class T>
+  T* MapAs(T* old) const {
+    if constexpr (std::is_base_of_v<GameObject, T>) return static_cast<T*>(Map(static_cast<GameObject*>(old)));
+    else return static_cast<T*>(Map(static_cast<Component*>(old)));
+  }
+
+ private:
+  friend class World;
+  std::unordered_map<const void*, void*> map_;
+};
+
+class World {
+ public:
+  explicit World(std::uint64_t seed = 1);
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+  ~World();
+
+  // Run one frame of dt seconds (unscaled) in the fixed order of the frame.
+  void Step(float dt);
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Random& random() { return random_; }
+  Log& log() { return log_; }
+  SceneManager& scenes() { return scenes_; }
+  Templates& templates() { return templates_; }
+  LayerTable& layers() { return layers_; }
+  const LayerTable& layers() const { return layers_; }
+
+  // --- engine systems --------------------------------------------------------------------
+  template <class T>
+  T& Install(std::unique_ptr<T> system) {
+    T& ref = *system;
+    systems_[static_cast<std::size_t>(T::kSlot)] = std::move(system);
+    return ref;
+  }
+  // The installed system of that type, or nullptr.
+  template <class T>
+  T* Get() const {
+    return static_cast<T*>(systems_[static_cast<std::size_t>(T::kSlot)].get());
+  }
+
+  // --- objects -------------------------------------------------------------------------
+  // A new active root object (or child of `parent`) at the origin.
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  // Destroy at the end of this frame (or after `delay` seconds of game time).
+  void Destroy(GameObject& object, float delay = 0.0f);
+  void Destroy(Component& component);
+  // Keep a root object (and its children) alive through scene loads.
+  void DontDestroyOnLoad(GameObject& object);
+  // Deep copy of an object tree; components copy themselves (see Component::CloneComponent).
+  GameObject& Clone(const GameObject& original, Transform* parent = nullptr);
+  // Shorthand for templates().Instantiate.
+  GameObject* Instantiate(std::string_view path, const Vec3& position = {}, const Quat& rotation = {},
+                          Transform* parent = nullptr) {
+    return templates_.Instantiate(path, position, rotation, parent);
+  }
+
+  // While a construction scope is open, Awake/OnEnable of new components wait until it
+  // closes, so every component of a template or scene exists before any wakes.
+  class ConstructionScope {
+   public:
+    explicit ConstructionScope(World& w) : world_(&w) { ++w.constructionDepth_; }
+    ~ConstructionScope() { world_->EndConstruction(); }
+    ConstructionScope(const ConstructionScope&) = delete;
+    ConstructionScope& operator=(const ConstructionScope&) = delete;
+
+   private:
+    World* world_;
+  };
+  ConstructionScope Construct() { return ConstructionScope(*this); }
+
+  // All live objects, in creation order.
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  // First active object named `name`, or nullptr.
+  GameObject* Find(std::string_view name) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  // Components on active objects, in object creation order.
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (const auto& o : objects_)
+      if (o && !o->destroyRequested_ && (includeInactive || o->activeInHierarchy()))
+        if (T* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (const auto& o : objects_)
+      if (o && !o->destroyRequested_ && (includeInactive || o->activeInHierarchy()))
+        for (T* t : o->GetComponents<T>()) out.push_back(t);
+    return out;
+  }
+
+  // --- used by components ----------------------------------------------------------------
+  TimerQueue& timers() { return timers_; }
+  SequenceRunner& sequences() { return sequences_; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class SceneManager;
+
+  void Register(Component& c);
+  void UpdateLiveness(Component& c);
+  void OnObjectActivityChanged(GameObject& root);
+  void EndConstruction();
+  void ProcessDestroys();
+  void DestroyNow(GameObject& object);
+  void DestroyComponentNow(Component& c);
+  void CompactLists();
+  void UnloadSceneObjects();
+  template <class Fn>
+  void RunList(int list, Fn&& call);
+
+  Time time_;
+  Random random_;
+  Log log_;
+  LayerTable layers_;
+  SceneManager scenes_;
+  Templates templates_;
+  TimerQueue timers_;
+  SequenceRunner sequences_;
+  std::array<std::unique_ptr<WorldSystem>, static_cast<std::size_t>(SystemSlot::Count)> systems_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::array<std::vector<Component*>, 3> lists_;  // Update, LateUpdate, FixedUpdate
+  bool listsDirty_ = false;
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<Component*> deferredWake_;
+  int constructionDepth_ = 0;
+  std::vector<GameObject*> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+  struct DelayedDestroy {
+    Ref<GameObject> object;
+    double due;
+  };
+  std::vector<DelayedDestroy> delayedDestroys_;
+  bool destroying_ = false;
+};
+
+}  // namespace stackup
