@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/WorldFixture.h"
+
+namespace stackup {
+namespace {
+
+using test::CallLog;
+
+// Records every lifecycle callback it receives.
+struct Probe : Behaviour<Probe> {
+  CallLog* log = nullptr;
+  std::string id;
+  Probe(CallLog& l, std::string name) : log(&l), id(std::move(name)) {}
+  void Awake() override { log->Add(id, "Awake"); }
+  void OnEnable() override { log->Add(id, "OnEnable"); }
+  void Start() override { log->Add(id, "Start"); }
+  void FixedUpdate() override { log->Add(id, "FixedUpdate"); }
+  void Update() override { log->Add(id, "Update"); }
+  void LateUpdate() override { log->Add(id, "LateUpdate"); }
+  void OnDisable() override { log->Add(id, "OnDisable"); }
+  void OnDestroy() override { log->Add(id, "OnDestroy"); }
+  void Tick() { log->Add(id, "Tick"); }
+  const MethodTable& Methods() const override {
+    static const MethodTable table{Method<&Probe::Tick>("Tick")};
+    return table;
+  }
+};
+
+// Only Update: must not be visited by the FixedUpdate or LateUpdate loops.
+struct UpdateOnly : Behaviour<UpdateOnly> {
+  int n = 0;
+  void Update() override { ++n; }
+};
+
+class LifecycleTest : public test::WorldTest {
+ protected:
+  // One fixed step per frame keeps the expected call lists simple.
+  LifecycleTest() { world.time().SetFixedDeltaTime(test::kFrame); }
+  CallLog log;
+};
+
+TEST_F(LifecycleTest, OneFrameRunsInTheFixedOrder) {
+  auto& p = world.CreateObject("a").AddComponent<Probe>(log, "a");
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+  log.calls.clear();
+  p.Invoke("Tick", 0.0f);
+  world.time().SetFixedDeltaTime(1.0f / 60.0f);
+  world.Step(1.0f / 60.0f);
+  // The component is new, so the fixed step skips it; Start precedes its first Update; timers
+  // fire between Update and LateUpdate.
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"a:Start", "a:Update", "a:Tick", "a:LateUpdate"}));
+  log.calls.clear();
+  world.Step(1.0f / 60.0f);
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"a:FixedUpdate", "a:Update", "a:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, UpdatesRunInCreationOrderAndNewcomersWaitAFrame) {
+  world.CreateObject("a").AddComponent<Probe>(log, "a");
+  world.CreateObject("b").AddComponent<Probe>(log, "b");
+  Frames(1);
+  world.CreateObject("c").AddComponent<Probe>(log, "c");
+  log.calls.clear();
+  Frames(1);
+  EXPECT_EQ(log.Of("Update"), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(log.Of("Start"), (std::vector<std::string>{"c"}));
+}
+
+TEST_F(LifecycleTest, DeactivationDisablesChildrenAndReactivationDoesNotRestart) {
+  GameObject& parent = world.CreateObject("parent");
+  GameObject& child = world.CreateObject("child", &parent.transform());
+  child.AddComponent<Probe>(log, "child");
+  Frames(1);
+  log.calls.clear();
+  parent.SetActive(false);
+  EXPECT_FALSE(child.activeInHierarchy());
+  EXPECT_TRUE(child.activeSelf());
+  Frames(2);
+  parent.SetActive(true);
+  Frames(1);
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"child:OnDisable", "child:OnEnable", "child:FixedUpdate",
+                                                 "child:Update", "child:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ComponentOnInactiveObjectWakesWhenActivated) {
+  GameObject& go = world.CreateObject("sleeper");
+  go.SetActive(false);
+  go.AddComponent<Probe>(log, "p");
+  Frames(1);
+  EXPECT_TRUE(log.calls.empty());
+  go.SetActive(true);
+  Frames(1);
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"p:Awake", "p:OnEnable", "p:Start", "p:Update", "p:LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyHappensAtEndOfFrameAndRefsGoNull) {
+  GameObject& parent = world.CreateObject("parent");
+  GameObject& child = world.CreateObject("child", &parent.transform());
+  auto& p = child.AddComponent<Probe>(log, "child");
+  Ref<Probe> ref(p);
+  Ref<GameObject> parentRef(parent);
+  Frames(1);
+  log.calls.clear();
+  world.Destroy(parent);
+  EXPECT_TRUE(ref);  // still there until the frame ends
+  Frames(1);
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"child:FixedUpdate", "child:Update", "child:LateUpdate",
+                                                 "child:OnDisable", "child:OnDestroy"}));
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(parentRef);
+  EXPECT_EQ(world.Find("child"), nullptr);
+  EXPECT_TRUE(world.objects().empty());
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsScaledTime) {
+  GameObject& go = world.CreateObject("temp");
+  Ref<GameObject> ref(go);
+  world.time().SetTimeScale(0.5f);
+  world.Destroy(go, 1.0f);
+  Seconds(1.9f);
+  EXPECT_TRUE(ref);
+  Seconds(0.2f);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentLeavesTheObject) {
+  GameObject& go = world.CreateObject("a");
+  auto& p = go.AddComponent<Probe>(log, "a");
+  Frames(1);
+  world.Destroy(p);
+  EXPECT_EQ(go.GetComponent<Probe>(), nullptr);
+  Frames(1);
+  EXPECT_TRUE(go.components().empty());
+  EXPECT_NE(world.Find("a"), nullptr);
+}
+
+// A template's components all exist before any of them wakes.
+struct NeedsSibling : Behaviour<NeedsSibling> {
+  bool sawSibling = false;
+  void Awake() override { sawSibling = gameObject().GetComponent<UpdateOnly>() != nullptr; }
+};
+
+TEST_F(LifecycleTest, TemplatesWakeAfterTheWholeTreeIsBuilt) {
+  world.templates().Register("Gadgets/Thing", [](World& w) -> GameObject& {
+    GameObject& root = w.CreateObject("Thing");
+    root.AddComponent<NeedsSibling>();
+    root.AddComponent<UpdateOnly>();
+    w.CreateObject("Child", &root.transform()).AddComponent<UpdateOnly>();
+    return root;
+  });
+  GameObject* a = world.Instantiate("Gadgets/Thing", {1, 2, 3}, Quat::Euler(0, 90, 0));
+  GameObject* b = world.Instantiate("Gadgets/Thing");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, a);
+  EXPECT_TRUE(a->GetComponent<NeedsSibling>()->sawSibling);
+  EXPECT_EQ(a->transform().position(), (Vec3{1, 2, 3}));
+  EXPECT_NE(a->GetComponentInChildren<UpdateOnly>(), b->GetComponentInChildren<UpdateOnly>());
+  EXPECT_EQ(a->GetComponentsInChildren<UpdateOnly>().size(), 2u);
+
+  EXPECT_EQ(world.Instantiate("Gadgets/Missing"), nullptr);
+  EXPECT_EQ(world.log().Count("Gadgets/Missing"), 1u);
+}
+
+TEST_F(LifecycleTest, CloneCopiesTheTreeAndItsComponents) {
+  GameObject& src = world.CreateObject("Src");
+  src.SetTag("Enemy");
+  src.SetLayer(9);
+  src.AddComponent<UpdateOnly>().n = 7;
+  GameObject& kid = world.CreateObject("Kid", &src.transform());
+  kid.transform().SetLocalPosition({0, 1, 0});
+  kid.SetActive(false);
+  GameObject& copy = world.Clone(src);
+  EXPECT_EQ(copy.name(), "Src");
+  EXPECT_TRUE(copy.CompareTag("Enemy"));
+  EXPECT_EQ(copy.layer(), 9);
+  ASSERT_NE(copy.GetComponent<UpdateOnly>(), nullptr);
+  EXPECT_EQ(copy.GetComponent<UpdateOnly>()->n, 7);
+  EXPECT_NE(copy.GetComponent<UpdateOnly>(), src.GetComponent<UpdateOnly>());
+  Transform* copyKid = copy.transform().Find("Kid");
+  ASSERT_NE(copyKid, nullptr);
+  EXPECT_FALSE(copyKid->gameObject().activeSelf());
+  EXPECT_EQ(copyKid->localPosition(), (Vec3{0, 1, 0}));
+}
+
+TEST_F(LifecycleTest, FindsByTypeTagAndName) {
+  GameObject& a = world.CreateObject("a");
+  a.SetTag("Player");
+  a.AddComponent<UpdateOnly>();
+  GameObject& b = world.CreateObject("b");
+  b.SetTag("Player");
+  b.AddComponent<UpdateOnly>();
+  b.SetActive(false);
+  EXPECT_EQ(world.FindObjectsOfType<UpdateOnly>().size(), 1u);
+  EXPECT_EQ(world.FindObjectsOfType<UpdateOnly>(true).size(), 2u);
+  EXPECT_EQ(world.FindWithTag("Player"), &a);
+  EXPECT_EQ(world.FindGameObjectsWithTag("Player").size(), 1u);
+  EXPECT_EQ(world.Find("b"), nullptr);  // inactive objects are not found by name
+  EXPECT_EQ(b.transform().parent(), nullptr);
+  b.transform().SetParent(&a.transform());
+  EXPECT_EQ(b.GetComponentInParent<UpdateOnly>(), b.GetComponent<UpdateOnly>());
+  EXPECT_EQ(a.GetComponentInChildren<UpdateOnly>(), a.GetComponent<UpdateOnly>());
+}
+
+TEST_F(LifecycleTest, PerFrameListsHoldOnlyOverriders) {
+  auto& u = world.CreateObject("u").AddComponent<UpdateOnly>();
+  EXPECT_EQ(u.callbacks(), static_cast<std::uint32_t>(kCallUpdate));
+  Frames(3);
+  EXPECT_EQ(u.n, 3);
+  u.SetEnabled(false);
+  Frames(3);
+  EXPECT_EQ(u.n, 3);
+}
+
+}  // namespace
+}  // namespace stackup

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/WorldFixture.h"
+
+namespace stackup {
+namespace {
+
+struct Clock : Behaviour<Clock> {
+  std::vector<std::pair<std::string, float>> fired;
+  void Ding() { fired.emplace_back("Ding", world().time().time()); }
+  void Dong() { fired.emplace_back("Dong", world().time().time()); }
+  void StopDinging() {
+    fired.emplace_back("StopDinging", world().time().time());
+    CancelInvoke("Ding");
+  }
+  int count(const std::string& name) const {
+    int n = 0;
+    for (auto& f : fired) n += f.first == name;
+    return n;
+  }
+  const MethodTable& Methods() const override {
+    static const MethodTable table{Method<&Clock::Ding>("Ding"), Method<&Clock::Dong>("Dong"),
+                                   Method<&Clock::StopDinging>("StopDinging")};
+    return table;
+  }
+};
+
+class TimerTest : public test::WorldTest {
+ protected:
+  Clock& clock = world.CreateObject("clock").AddComponent<Clock>();
+};
+
+TEST_F(TimerTest, InvokeRunsInScaledGameTime) {
+  world.time().SetTimeScale(0.5f);
+  clock.Invoke("Ding", 1.0f);
+  Seconds(1.9f);
+  EXPECT_EQ(clock.count("Ding"), 0);
+  Seconds(0.2f);
+  ASSERT_EQ(clock.count("Ding"), 1);
+  EXPECT_NEAR(clock.fired[0].second, 1.0f, 1.0f / 60.0f);
+}
+
+TEST_F(TimerTest, TwoPendingCallsOfOneNameBothFire) {
+  clock.Invoke("Ding", 0.5f);
+  clock.Invoke("Ding", 0.5f);
+  clock.Invoke("Ding", 0.2f);
+  EXPECT_TRUE(clock.IsInvoking("Ding"));
+  Seconds(1.0f);
+  EXPECT_EQ(clock.count("Ding"), 3);
+  EXPECT_FALSE(clock.IsInvoking("Ding"));
+}
+
+TEST_F(TimerTest, CancelByNameAndCancelAll) {
+  struct Case {
+    const char* what;
+    int dings, dongs;
+  };
+  const Case cases[] = {{"byName", 0, 1}, {"all", 0, 0}, {"none", 1, 1}};
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.what);
+    Clock& c = world.CreateObject(tc.what).AddComponent<Clock>();
+    c.Invoke("Ding", 0.3f);
+    c.Invoke("Dong", 0.3f);
+    if (std::string(tc.what) == "byName") c.CancelInvoke("Ding");
+    if (std::string(tc.what) == "all") c.CancelInvoke();
+    Seconds(0.5f);
+    EXPECT_EQ(c.count("Ding"), tc.dings);
+    EXPECT_EQ(c.count("Dong"), tc.dongs);
+  }
+}
+
+TEST_F(TimerTest, DisablingDropsPendingCalls) {
+  clock.Invoke("Ding", 0.3f);
+  clock.InvokeRepeating("Dong", 0.1f, 0.1f);
+  Frames(1);
+  clock.SetEnabled(false);
+  clock.SetEnabled(true);
+  Seconds(1.0f);
+  EXPECT_TRUE(clock.fired.empty());
+  EXPECT_FALSE(clock.IsInvoking());
+
+  clock.Invoke("Ding", 0.3f);
+  clock.gameObject().SetActive(false);
+  clock.gameObject().SetActive(true);
+  Seconds(1.0f);
+  EXPECT_TRUE(clock.fired.empty());
+}
+
+TEST_F(TimerTest, RepeatingFiresEveryRateUntilCancelledFromInside) {
+  clock.InvokeRepeating("Ding", 0.25f, 0.5f);
+  clock.Invoke("StopDinging", 1.6f);
+  Seconds(3.0f);
+  // 0.25, 0.75, 1.25 — then cancelled at 1.6.
+  EXPECT_EQ(clock.count("Ding"), 3);
+  EXPECT_NEAR(clock.fired[1].second - clock.fired[0].second, 0.5f, 1.0f / 60.0f);
+}
+
+TEST_F(TimerTest, DestroyedOwnerNeverFires) {
+  clock.Invoke("Ding", 0.1f);
+  world.Destroy(clock.gameObject());
+  Seconds(0.5f);  // would touch freed memory if the timer survived (ASan run)
+  EXPECT_TRUE(world.objects().empty());
+}
+
+TEST_F(TimerTest, UnknownNameIsLoggedAndIgnored) {
+  clock.Invoke("Dung", 0.1f);
+  EXPECT_FALSE(clock.IsInvoking());
+  EXPECT_EQ(world.log().Count("'Dung'"), 1u);
+}
+
+}  // namespace
+}  // namespace stackup
