@@ -37,7 +37,6 @@ class LifecycleTest : public test::WorldTest {
  protected:
   // One fixed step per frame keeps the expected call lists simple.
   LifecycleTest() { world.time().SetFixedDeltaTime(test::kFrame); }
-  CallLog log;
 };
 
 TEST_F(LifecycleTest, OneFrameRunsInTheFixedOrder) {
