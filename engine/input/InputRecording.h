@@ -1,0 +1,40 @@
+#pragma once
+// A run's input, frame by frame, kept as the changes between frames. Written and read as
+// text; the format is described in content/README.md under "Input recordings".
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/InputFrame.h"
+
+namespace stackup {
+
+struct InputChange {
+  enum class Kind : std::uint8_t { KeyDown, KeyUp, ButtonDown, ButtonUp, Axis };
+  std::uint64_t frame = 0;  // 0 is the first recorded frame
+  Kind kind = Kind::KeyDown;
+  int code = 0;  // key code, Button or Axis
+  float value = 0.0f;  // the axis value, for Kind::Axis
+
+  bool operator==(const InputChange&) const = default;
+};
+
+struct InputRecording {
+  std::uint64_t frameCount = 0;      // frames 0 .. frameCount-1 were recorded
+  std::vector<InputChange> changes;  // in frame order; every frame starts from the one before
+
+  bool operator==(const InputRecording&) const = default;
+};
+
+// The recording's text form; ParseInputRecording reads it back exactly.
+std::string WriteInputRecording(const InputRecording& recording);
+// Reads a recording's text. On failure returns false and sets error to
+// "line N: <what is wrong>"; out is left empty.
+bool ParseInputRecording(std::string_view text, InputRecording& out, std::string& error);
+
+// File forms of the above; an unreadable or unwritable file is an error like a bad line.
+bool LoadInputRecording(const std::string& path, InputRecording& out, std::string& error);
+bool SaveInputRecording(const std::string& path, const InputRecording& recording, std::string& error);
+
+}  // namespace stackup
