@@ -83,6 +83,7 @@ struct SequenceState {
 
 // Wait `seconds` of game time (scaled); zero or less waits for the next frame's resume step.
 struct Wait {
+  explicit Wait(float s) : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Sequence::Handle h) const noexcept;
@@ -98,6 +99,7 @@ struct NextFrame {
 
 // Resume in the first resume step in which `condition` holds.
 struct WaitUntil {
+  explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
   std::function<bool()> condition;
   bool await_ready() const { return condition(); }
   void await_suspend(Sequence::Handle h) noexcept;
