@@ -22,7 +22,7 @@ class ScriptedInputSource final : public InputSource {
   void PressButton(Button button, double at, double duration);
   // The axis reads value while the event lasts, over whatever was set by hand.
   void HoldAxis(Axis axis, float value, double at, double duration);
-  // True once every timed event has been played out.
+  // True when no timed event is waiting or held (one that just ended counts until the next frame).
   bool timelineDone() const { return pending_.empty() && active_.empty(); }
 
   void Sample(double time, InputFrame& frame) override;

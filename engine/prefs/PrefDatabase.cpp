@@ -1,10 +1,11 @@
 #include "engine/prefs/PrefDatabase.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cmath>
-#include <limits>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace stackup {
@@ -46,10 +47,10 @@ PrefDbResult Classify(sqlite3* db, int rc, const std::string& path, const char* 
   if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
     status = PrefDbStatus::Damaged;
   } else if (primary == SQLITE_CANTOPEN && !path.empty()) {
-    // An existing file that cannot be opened is unreadable; a missing one is a directory
-    // or permission problem that setting aside would not fix.
+    // A file we may not read is unreadable for good; anything else (a missing directory, no
+    // room for the WAL beside it) is not the file's fault and setting it aside would not help.
     std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) status = PrefDbStatus::Damaged;
+    if (std::filesystem::is_regular_file(path, ec) && ::access(path.c_str(), R_OK) != 0) status = PrefDbStatus::Damaged;
   }
   return Fail(status, std::string(what) + ": " + Describe(db, rc));
 }
