@@ -5,14 +5,16 @@
 namespace stackup::net {
 
 struct InProcessHub::Endpoint {
-  bool clientOpen = true;   // the client still listens
-  Sink* server = nullptr;   // set by Connect
+  bool active = false;           // a connection is up or being made
+  std::uint32_t generation = 0;  // which connection; late packets of an older one are dropped
+  Sink* server = nullptr;        // set by Connect
   std::vector<TransportEvent> inbox;
   double lastArrival[2] = {0, 0};  // [toServer], per direction, to keep order under jitter
 };
 
 struct InProcessHub::InFlight {
   std::size_t endpoint;
+  std::uint32_t generation;
   bool toServer;
   TransportEvent event;
 };
@@ -48,7 +50,10 @@ class InProcessHub::Transport final : public ClientTransport {
 
   void Connect(const std::string& region) override {
     Endpoint& ep = *hub_.endpoints_[endpoint_];
-    if (ep.server) return;
+    if (ep.active) return;
+    ep.active = true;
+    ++ep.generation;
+    ep.inbox.clear();
     hub_.server(region);
     ep.server = hub_.servers_[region].get();
     TransportEvent e;
@@ -71,15 +76,13 @@ class InProcessHub::Transport final : public ClientTransport {
   }
   void Disconnect() override {
     Endpoint& ep = *hub_.endpoints_[endpoint_];
-    if (!ep.clientOpen) return;
-    ep.clientOpen = false;
+    if (!ep.active) return;
+    ep.active = false;
     ep.inbox.clear();
-    if (ep.server) {
-      TransportEvent e;
-      e.kind = TransportEvent::Kind::Disconnected;
-      e.cause = DisconnectCause::ClientRequest;
-      hub_.Enqueue(endpoint_, true, std::move(e));
-    }
+    TransportEvent e;
+    e.kind = TransportEvent::Kind::Disconnected;
+    e.cause = DisconnectCause::ClientRequest;
+    hub_.Enqueue(endpoint_, true, std::move(e));
   }
 
  private:
@@ -120,10 +123,11 @@ void InProcessHub::Enqueue(std::size_t endpoint, bool toServer, TransportEvent e
   const bool unreliable = event.kind == TransportEvent::Kind::Packet && event.channel == Channel::Unreliable;
   if (unreliable && conditions_.loss > 0 && Random01() < conditions_.loss) return;
   double due = now_ + conditions_.latency + (conditions_.jitter > 0 ? conditions_.jitter * Random01() : 0);
-  double& last = endpoints_[endpoint]->lastArrival[toServer ? 0 : 1];
+  Endpoint& ep = *endpoints_[endpoint];
+  double& last = ep.lastArrival[toServer ? 0 : 1];
   due = std::max(due, last);
   last = due;
-  queue_.emplace(std::make_pair(due, nextSeq_++), InFlight{endpoint, toServer, std::move(event)});
+  queue_.emplace(std::make_pair(due, nextSeq_++), InFlight{endpoint, ep.generation, toServer, std::move(event)});
 }
 
 void InProcessHub::Advance(double seconds) {
@@ -134,7 +138,9 @@ void InProcessHub::Advance(double seconds) {
 void InProcessHub::Deliver(InFlight& item) {
   Endpoint& ep = *endpoints_[item.endpoint];
   if (!item.toServer) {
-    if (ep.clientOpen) ep.inbox.push_back(std::move(item.event));
+    if (!ep.active || item.generation != ep.generation) return;
+    if (item.event.kind == TransportEvent::Kind::Disconnected) ep.active = false;
+    ep.inbox.push_back(std::move(item.event));
     return;
   }
   if (!ep.server) return;
