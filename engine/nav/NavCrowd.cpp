@@ -1,0 +1,394 @@
+#include "engine/nav/NavCrowd.h"
+
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <DetourPathCorridor.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/nav/internal/NavMeshImpl.h"
+
+namespace stackup {
+namespace {
+
+constexpr int kMaxPath = 1024;
+constexpr int kSteerCorners = 4;
+constexpr int kQueryNodes = 4096;
+// Closer than this to the stopping point counts as there.
+constexpr float kArriveSlack = 0.01f;
+
+Vec3 V(const float* p) { return {p[0], p[1], p[2]}; }
+void Zero(float* v) { v[0] = v[1] = v[2] = 0.0f; }
+bool ValidExtents(const Vec3& e) { return e.IsFinite() && e.x >= 0 && e.y >= 0 && e.z >= 0; }
+
+struct Slot {
+  bool used = false;
+  NavAgentParams params;
+  mutable dtPathCorridor corridor;  // findCorners is not const in Detour
+  bool hasPath = false;
+  bool partial = false;
+  Vec3 destination;
+  unsigned char flags = 0xff;  // update flags last given to the crowd
+  bool moving = false;         // asked for a non-zero velocity this step
+  mutable float remaining = 0.0f;
+  mutable bool remainingFresh = false;
+};
+
+dtCrowdAgentParams ToDetour(const NavAgentParams& p, unsigned char flags) {
+  dtCrowdAgentParams d{};
+  d.radius = std::max(0.01f, p.radius);
+  d.height = std::max(0.01f, p.height);
+  d.maxAcceleration = std::max(0.0f, p.acceleration);
+  d.maxSpeed = std::max(0.01f, p.speed);
+  d.collisionQueryRange = d.radius * 12.0f;
+  d.pathOptimizationRange = d.radius * 30.0f;
+  d.separationWeight = 0.0f;
+  d.updateFlags = flags;
+  d.obstacleAvoidanceType =
+      static_cast<unsigned char>(p.avoidance == ObstacleAvoidanceType::None ? 0 : static_cast<int>(p.avoidance) - 1);
+  d.queryFilterType = 0;
+  return d;
+}
+
+}  // namespace
+
+struct NavCrowd::Impl {
+  dtCrowd* crowd = nullptr;
+  dtNavMeshQuery* query = nullptr;
+  dtQueryFilter filter;
+  std::unique_ptr<Slot[]> slots;
+  std::vector<dtPolyRef> path = std::vector<dtPolyRef>(kMaxPath);
+  mutable std::vector<float> cornerVerts = std::vector<float>((kMaxPath + 2) * 3);
+  mutable std::vector<unsigned char> cornerFlags = std::vector<unsigned char>(kMaxPath + 2);
+  mutable std::vector<dtPolyRef> cornerPolys = std::vector<dtPolyRef>(kMaxPath + 2);
+
+  ~Impl() {
+    dtFreeCrowd(crowd);
+    dtFreeNavMeshQuery(query);
+  }
+
+  dtPolyRef Nearest(const Vec3& p, const Vec3& extents, Vec3& out) const {
+    const float c[3] = {p.x, p.y, p.z};
+    const float e[3] = {extents.x, extents.y, extents.z};
+    float n[3] = {p.x, p.y, p.z};
+    dtPolyRef ref = 0;
+    if (dtStatusFailed(query->findNearestPoly(c, e, &filter, &ref, n))) return 0;
+    out = V(n);
+    return ref;
+  }
+
+  // Corners of the path ahead (at most maxCorners) and the distance through them from the
+  // agent. True when they reach the end of the path, so the distance is exact.
+  bool Corners(const Slot& s, const dtCrowdAgent& ag, int maxCorners, float& distance, int& n) const {
+    n = s.corridor.findCorners(cornerVerts.data(), cornerFlags.data(), cornerPolys.data(), maxCorners, query, &filter);
+    distance = 0.0f;
+    Vec3 prev = V(ag.npos);
+    for (int i = 0; i < n; ++i) {
+      const Vec3 c = V(&cornerVerts[static_cast<std::size_t>(i) * 3]);
+      distance += Distance(prev, c);
+      prev = c;
+    }
+    return n == 0 || (cornerFlags[static_cast<std::size_t>(n) - 1] & DT_STRAIGHTPATH_END) != 0;
+  }
+
+  float Remaining(const Slot& s, const dtCrowdAgent& ag) const {
+    if (!s.hasPath) return 0.0f;
+    if (!s.remainingFresh) {
+      int n = 0;
+      Corners(s, ag, kMaxPath + 2, s.remaining, n);
+      s.remainingFresh = true;
+    }
+    return s.remaining;
+  }
+
+  void Halt(dtCrowdAgent& ag) {
+    Zero(ag.vel);
+    Zero(ag.nvel);
+    Zero(ag.dvel);
+  }
+
+  // Desired velocity for this frame; halts the agent on arrival.
+  Vec3 Steer(Slot& s, dtCrowdAgent& ag, float dt) {
+    const NavAgentParams& p = s.params;
+    if (!s.hasPath || p.stopped || p.speed <= 0.0f) return {};
+    float d = 0.0f;
+    int n = 0;
+    bool exact = Corners(s, ag, kSteerCorners, d, n);
+    const float accel = std::max(p.acceleration, 0.01f);
+    const float brakeDistance = p.autoBraking ? p.speed * p.speed / (2.0f * accel) : 0.0f;
+    if (!exact && d <= p.stoppingDistance + brakeDistance) exact = Corners(s, ag, kMaxPath + 2, d, n);
+    if (exact) {
+      s.remaining = d;
+      s.remainingFresh = true;
+    }
+    const float left = d - p.stoppingDistance;
+    if (n == 0 || (exact && left <= kArriveSlack)) {
+      Halt(ag);
+      return {};
+    }
+    Vec3 dir{};
+    for (int i = 0; i < n && dir.SqrMagnitude() < 1e-8f; ++i) {
+      const Vec3 c = V(&cornerVerts[static_cast<std::size_t>(i) * 3]);
+      dir = {c.x - ag.npos[0], 0.0f, c.z - ag.npos[2]};
+    }
+    dir = dir.Normalized();
+    float speed = p.speed;
+    if (exact) {
+      if (p.autoBraking) speed = std::min(speed, std::sqrt(2.0f * accel * left));
+      // Land on the stopping point rather than step past it.
+      speed = std::min(speed, left / dt);
+    }
+    return dir * speed;
+  }
+};
+
+NavCrowd::NavCrowd(const NavMesh& mesh, int capacity, float maxAgentRadius) : impl_(std::make_unique<Impl>()) {
+  if (!mesh.valid() || capacity < 1) return;
+  capacity_ = capacity;
+  Impl& m = *impl_;
+  m.slots = std::make_unique<Slot[]>(static_cast<std::size_t>(capacity));
+  for (int i = 0; i < capacity; ++i)
+    if (!m.slots[static_cast<std::size_t>(i)].corridor.init(kMaxPath)) return;
+  m.query = dtAllocNavMeshQuery();
+  if (!m.query || dtStatusFailed(m.query->init(mesh.impl()->mesh, kQueryNodes))) return;
+  dtCrowd* crowd = dtAllocCrowd();
+  if (!crowd) return;
+  if (!crowd->init(capacity, std::max(0.1f, maxAgentRadius), mesh.impl()->mesh)) {
+    dtFreeCrowd(crowd);
+    return;
+  }
+  // Sampling patterns from cheap to thorough (Detour's usual four).
+  const int patterns[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+  for (int i = 0; i < 4; ++i) {
+    dtObstacleAvoidanceParams op = *crowd->getObstacleAvoidanceParams(0);
+    op.velBias = 0.5f;
+    op.adaptiveDivs = static_cast<unsigned char>(patterns[i][0]);
+    op.adaptiveRings = static_cast<unsigned char>(patterns[i][1]);
+    op.adaptiveDepth = static_cast<unsigned char>(patterns[i][2]);
+    crowd->setObstacleAvoidanceParams(i, &op);
+  }
+  m.crowd = crowd;
+}
+
+NavCrowd::~NavCrowd() = default;
+
+bool NavCrowd::valid() const { return impl_->crowd != nullptr; }
+
+int NavCrowd::Add(const Vec3& position, const NavAgentParams& params, const Vec3& extents) {
+  Impl& m = *impl_;
+  if (!m.crowd || count_ >= capacity_) return -1;
+  Vec3 placed = position.IsFinite() ? position : Vec3{};
+  dtPolyRef ref = 0;
+  if (position.IsFinite() && ValidExtents(extents)) ref = m.Nearest(position, extents, placed);
+  const dtCrowdAgentParams dp = ToDetour(params, 0);
+  const float pos[3] = {placed.x, placed.y, placed.z};
+  const int id = m.crowd->addAgent(pos, &dp);
+  if (id < 0) return -1;
+  dtCrowdAgent& ag = *m.crowd->getEditableAgent(id);
+  if (ref) {
+    ag.corridor.reset(ref, pos);
+    ag.state = DT_CROWDAGENT_STATE_WALKING;
+  } else {
+    // The crowd's own smaller search may still have found a polygon; ours decides.
+    ag.corridor.reset(0, pos);
+    ag.state = DT_CROWDAGENT_STATE_INVALID;
+  }
+  Slot& s = m.slots[static_cast<std::size_t>(id)];
+  s.used = true;
+  s.params = params;
+  s.flags = 0;
+  s.hasPath = false;
+  s.partial = false;
+  s.destination = placed;
+  s.remainingFresh = false;
+  s.corridor.reset(ref, pos);
+  ++count_;
+  return id;
+}
+
+void NavCrowd::Remove(int id) {
+  Impl& m = *impl_;
+  if (id < 0 || id >= capacity_ || !m.slots[static_cast<std::size_t>(id)].used) return;
+  m.crowd->removeAgent(id);
+  m.slots[static_cast<std::size_t>(id)].used = false;
+  --count_;
+}
+
+void NavCrowd::SetParams(int id, const NavAgentParams& params) {
+  Impl& m = *impl_;
+  if (id < 0 || id >= capacity_) return;
+  Slot& s = m.slots[static_cast<std::size_t>(id)];
+  if (!s.used || s.params == params) return;
+  s.params = params;
+  const dtCrowdAgentParams dp = ToDetour(params, s.flags);
+  m.crowd->updateAgentParameters(id, &dp);
+}
+
+const NavAgentParams& NavCrowd::params(int id) const { return impl_->slots[static_cast<std::size_t>(id)].params; }
+
+NavStatus NavCrowd::SetDestination(int id, const Vec3& target, const Vec3& extents) {
+  Impl& m = *impl_;
+  if (id < 0 || id >= capacity_ || !m.slots[static_cast<std::size_t>(id)].used) return NavStatus::InvalidInput;
+  if (!target.IsFinite() || !ValidExtents(extents)) return NavStatus::InvalidInput;
+  Slot& s = m.slots[static_cast<std::size_t>(id)];
+  const dtCrowdAgent& ag = *m.crowd->getAgent(id);
+  if (ag.state != DT_CROWDAGENT_STATE_WALKING) return NavStatus::NotFound;
+  Vec3 end;
+  const dtPolyRef endRef = m.Nearest(target, extents, end);
+  if (!endRef) return NavStatus::NotFound;
+  s.remainingFresh = false;
+  // A new end inside the polygon the path already ends in: slide the end, no new search
+  // (followers re-aim every frame at targets that barely move).
+  if (s.hasPath && !s.partial && s.corridor.getLastPoly() == endRef && s.corridor.getPathCount() > 0) {
+    const float e[3] = {end.x, end.y, end.z};
+    if (s.corridor.moveTargetPosition(e, m.query, &m.filter)) {
+      s.destination = end;
+      return NavStatus::Ok;
+    }
+  }
+  const dtPolyRef startRef = ag.corridor.getFirstPoly();
+  if (!startRef) return NavStatus::NotFound;
+  float e[3] = {end.x, end.y, end.z};
+  int npath = 0;
+  const dtStatus st = m.query->findPath(startRef, endRef, ag.npos, e, &m.filter, m.path.data(), &npath, kMaxPath);
+  if (dtStatusFailed(st) || npath == 0) return NavStatus::NotFound;
+  const bool partial = m.path[static_cast<std::size_t>(npath) - 1] != endRef;
+  if (partial) m.query->closestPointOnPoly(m.path[static_cast<std::size_t>(npath) - 1], e, e, nullptr);
+  s.corridor.reset(startRef, ag.npos);
+  s.corridor.setCorridor(e, m.path.data(), npath);
+  s.hasPath = true;
+  s.partial = partial;
+  s.destination = end;
+  return NavStatus::Ok;
+}
+
+void NavCrowd::ResetPath(int id) {
+  Impl& m = *impl_;
+  if (id < 0 || id >= capacity_ || !m.slots[static_cast<std::size_t>(id)].used) return;
+  Slot& s = m.slots[static_cast<std::size_t>(id)];
+  const dtCrowdAgent& ag = *m.crowd->getAgent(id);
+  s.hasPath = false;
+  s.partial = false;
+  s.remainingFresh = false;
+  s.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
+}
+
+NavStatus NavCrowd::Warp(int id, const Vec3& position, const Vec3& extents) {
+  Impl& m = *impl_;
+  if (id < 0 || id >= capacity_ || !m.slots[static_cast<std::size_t>(id)].used) return NavStatus::InvalidInput;
+  if (!position.IsFinite() || !ValidExtents(extents)) return NavStatus::InvalidInput;
+  Vec3 placed;
+  const dtPolyRef ref = m.Nearest(position, extents, placed);
+  if (!ref) return NavStatus::NotFound;
+  const float pos[3] = {placed.x, placed.y, placed.z};
+  dtCrowdAgent& ag = *m.crowd->getEditableAgent(id);
+  // What the crowd does when it adds an agent, without giving up the slot.
+  ag.corridor.reset(ref, pos);
+  ag.boundary.reset();
+  ag.partial = false;
+  ag.topologyOptTime = 0;
+  ag.targetReplanTime = 0;
+  ag.nneis = 0;
+  ag.ncorners = 0;
+  ag.desiredSpeed = 0;
+  ag.npos[0] = pos[0];
+  ag.npos[1] = pos[1];
+  ag.npos[2] = pos[2];
+  Zero(ag.disp);
+  m.Halt(ag);
+  ag.state = DT_CROWDAGENT_STATE_WALKING;
+  const float still[3] = {0, 0, 0};
+  m.crowd->requestMoveVelocity(id, still);
+  Slot& s = m.slots[static_cast<std::size_t>(id)];
+  s.hasPath = false;
+  s.partial = false;
+  s.remainingFresh = false;
+  s.destination = placed;
+  s.corridor.reset(ref, pos);
+  return NavStatus::Ok;
+}
+
+void NavCrowd::Step(float dt) {
+  Impl& m = *impl_;
+  if (!m.crowd || !(dt > 0.0f) || !std::isfinite(dt)) return;
+  for (int i = 0; i < capacity_; ++i) {
+    Slot& s = m.slots[static_cast<std::size_t>(i)];
+    if (!s.used) continue;
+    dtCrowdAgent& ag = *m.crowd->getEditableAgent(i);
+    if (ag.state != DT_CROWDAGENT_STATE_WALKING) continue;
+    const Vec3 v = m.Steer(s, ag, dt);
+    s.moving = v.SqrMagnitude() > 0.0f;
+    // Avoidance only for agents that want to move: it is the costliest part of a step.
+    const unsigned char flags =
+        s.moving && s.params.avoidance != ObstacleAvoidanceType::None ? DT_CROWD_OBSTACLE_AVOIDANCE : 0;
+    if (flags != s.flags) {
+      s.flags = flags;
+      const dtCrowdAgentParams dp = ToDetour(s.params, flags);
+      m.crowd->updateAgentParameters(i, &dp);
+    }
+    const float vel[3] = {v.x, v.y, v.z};
+    m.crowd->requestMoveVelocity(i, vel);
+  }
+  m.crowd->update(dt, nullptr);
+  for (int i = 0; i < capacity_; ++i) {
+    Slot& s = m.slots[static_cast<std::size_t>(i)];
+    if (!s.used) continue;
+    dtCrowdAgent& ag = *m.crowd->getEditableAgent(i);
+    if (ag.state != DT_CROWDAGENT_STATE_WALKING) continue;
+    s.remainingFresh = false;
+    if (!s.hasPath) continue;
+    s.corridor.movePosition(ag.npos, m.query, &m.filter);
+    // Arrival shows on the frame it happens: velocity reads zero at once.
+    if (s.moving) {
+      float d = 0.0f;
+      int n = 0;
+      if (m.Corners(s, ag, kSteerCorners, d, n) && d - s.params.stoppingDistance <= kArriveSlack) {
+        m.Halt(ag);
+        s.remaining = d;
+        s.remainingFresh = true;
+      }
+    }
+  }
+}
+
+bool NavCrowd::onMesh(int id) const {
+  if (id < 0 || id >= capacity_ || !impl_->slots[static_cast<std::size_t>(id)].used) return false;
+  return impl_->crowd->getAgent(id)->state == DT_CROWDAGENT_STATE_WALKING;
+}
+
+Vec3 NavCrowd::position(int id) const {
+  if (id < 0 || id >= capacity_ || !impl_->slots[static_cast<std::size_t>(id)].used) return {};
+  return V(impl_->crowd->getAgent(id)->npos);
+}
+
+Vec3 NavCrowd::velocity(int id) const {
+  if (id < 0 || id >= capacity_ || !impl_->slots[static_cast<std::size_t>(id)].used) return {};
+  return V(impl_->crowd->getAgent(id)->vel);
+}
+
+Vec3 NavCrowd::destination(int id) const {
+  if (id < 0 || id >= capacity_) return {};
+  const Slot& s = impl_->slots[static_cast<std::size_t>(id)];
+  if (!s.used) return {};
+  return s.hasPath ? s.destination : position(id);
+}
+
+bool NavCrowd::hasPath(int id) const {
+  return id >= 0 && id < capacity_ && impl_->slots[static_cast<std::size_t>(id)].used &&
+         impl_->slots[static_cast<std::size_t>(id)].hasPath;
+}
+
+NavPathStatus NavCrowd::pathStatus(int id) const {
+  if (!hasPath(id)) return NavPathStatus::Invalid;
+  return impl_->slots[static_cast<std::size_t>(id)].partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+}
+
+float NavCrowd::remainingDistance(int id) const {
+  if (!hasPath(id)) return 0.0f;
+  return impl_->Remaining(impl_->slots[static_cast<std::size_t>(id)], *impl_->crowd->getAgent(id));
+}
+
+}  // namespace stackup

@@ -1,0 +1,145 @@
+#include "engine/nav/NavQuery.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+#include "engine/nav/internal/NavMeshImpl.h"
+
+namespace stackup {
+namespace {
+
+constexpr int kMaxPathPolys = 2048;
+
+bool ValidExtents(const Vec3& e) { return e.IsFinite() && e.x >= 0 && e.y >= 0 && e.z >= 0; }
+
+}  // namespace
+
+struct NavQuery::Impl {
+  dtNavMeshQuery* query = nullptr;
+  dtQueryFilter filter;  // every area, every flag
+  std::vector<dtPolyRef> path = std::vector<dtPolyRef>(kMaxPathPolys);
+  std::vector<float> straight = std::vector<float>((kMaxPathPolys + 2) * 3);
+  ~Impl() { dtFreeNavMeshQuery(query); }
+
+  // Snap a point onto the mesh; ref 0 when there is nothing in the box.
+  dtPolyRef Nearest(const Vec3& p, const Vec3& extents, Vec3& out) const {
+    dtPolyRef ref = 0;
+    float nearest[3] = {p.x, p.y, p.z};
+    const float c[3] = {p.x, p.y, p.z};
+    const float e[3] = {extents.x, extents.y, extents.z};
+    if (dtStatusFailed(query->findNearestPoly(c, e, &filter, &ref, nearest))) return 0;
+    if (ref) out = {nearest[0], nearest[1], nearest[2]};
+    return ref;
+  }
+};
+
+NavQuery::NavQuery(const NavMesh& mesh, int maxNodes) : impl_(std::make_unique<Impl>()) {
+  if (!mesh.valid()) return;
+  impl_->query = dtAllocNavMeshQuery();
+  if (impl_->query && dtStatusFailed(impl_->query->init(mesh.impl()->mesh, maxNodes))) {
+    dtFreeNavMeshQuery(impl_->query);
+    impl_->query = nullptr;
+  }
+}
+
+NavQuery::~NavQuery() = default;
+
+bool NavQuery::valid() const { return impl_->query != nullptr; }
+
+NavPoint NavQuery::SamplePosition(const Vec3& position, const Vec3& halfExtents) {
+  NavPoint r;
+  r.position = position;
+  if (!position.IsFinite() || !ValidExtents(halfExtents)) {
+    r.status = NavStatus::InvalidInput;
+    return r;
+  }
+  if (!valid()) {
+    r.status = NavStatus::NoMesh;
+    return r;
+  }
+  Vec3 p;
+  if (impl_->Nearest(position, halfExtents, p)) {
+    r.status = NavStatus::Ok;
+    r.position = p;
+  }
+  return r;
+}
+
+NavPath NavQuery::CalculatePath(const Vec3& from, const Vec3& to, const Vec3& halfExtents) {
+  NavPath r;
+  if (!from.IsFinite() || !to.IsFinite() || !ValidExtents(halfExtents)) {
+    r.result = NavStatus::InvalidInput;
+    return r;
+  }
+  if (!valid()) {
+    r.result = NavStatus::NoMesh;
+    return r;
+  }
+  Impl& q = *impl_;
+  Vec3 start, end;
+  const dtPolyRef startRef = q.Nearest(from, halfExtents, start);
+  const dtPolyRef endRef = q.Nearest(to, halfExtents, end);
+  if (!startRef || !endRef) return r;  // NotFound
+  const float s[3] = {start.x, start.y, start.z};
+  float e[3] = {end.x, end.y, end.z};
+  int npath = 0;
+  const dtStatus st = q.query->findPath(startRef, endRef, s, e, &q.filter, q.path.data(), &npath, kMaxPathPolys);
+  if (dtStatusFailed(st) || npath == 0) return r;
+  const bool partial = q.path[static_cast<std::size_t>(npath) - 1] != endRef;
+  if (partial) q.query->closestPointOnPoly(q.path[static_cast<std::size_t>(npath) - 1], e, e, nullptr);
+  int ncorners = 0;
+  const int maxCorners = static_cast<int>(q.straight.size() / 3);
+  if (dtStatusFailed(q.query->findStraightPath(s, e, q.path.data(), npath, q.straight.data(), nullptr, nullptr,
+                                               &ncorners, maxCorners)))
+    return r;
+  r.corners.reserve(static_cast<std::size_t>(ncorners));
+  for (int i = 0; i < ncorners; ++i) {
+    const float* c = &q.straight[static_cast<std::size_t>(i) * 3];
+    r.corners.push_back({c[0], c[1], c[2]});
+  }
+  r.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+  r.result = NavStatus::Ok;
+  return r;
+}
+
+NavRaycastHit NavQuery::Raycast(const Vec3& from, const Vec3& to, const Vec3& halfExtents) {
+  NavRaycastHit r;
+  r.position = from;
+  if (!from.IsFinite() || !to.IsFinite() || !ValidExtents(halfExtents)) {
+    r.status = NavStatus::InvalidInput;
+    return r;
+  }
+  if (!valid()) {
+    r.status = NavStatus::NoMesh;
+    return r;
+  }
+  Impl& q = *impl_;
+  Vec3 start;
+  const dtPolyRef startRef = q.Nearest(from, halfExtents, start);
+  if (!startRef) return r;  // NotFound
+  const float s[3] = {start.x, start.y, start.z};
+  const float e[3] = {to.x, to.y, to.z};
+  float t = 0.0f, n[3] = {0, 0, 0};
+  int npath = 0;
+  if (dtStatusFailed(q.query->raycast(startRef, s, e, &q.filter, &t, n, q.path.data(), &npath, kMaxPathPolys)))
+    return r;
+  r.status = NavStatus::Ok;
+  r.hit = t <= 1.0f;
+  const float k = r.hit ? t : 1.0f;
+  Vec3 p{s[0] + (e[0] - s[0]) * k, start.y, s[2] + (e[2] - s[2]) * k};
+  if (npath > 0) {
+    float h = p.y;
+    const float pp[3] = {p.x, p.y, p.z};
+    if (dtStatusSucceed(q.query->getPolyHeight(q.path[static_cast<std::size_t>(npath) - 1], pp, &h))) p.y = h;
+  }
+  r.position = p;
+  r.normal = r.hit ? Vec3{n[0], n[1], n[2]} : Vec3{};
+  r.distance = std::hypot(p.x - start.x, p.z - start.z);
+  return r;
+}
+
+}  // namespace stackup
