@@ -1,0 +1,79 @@
+// Observed transforms: the owner's pose reaches the other peers at the send rate, over an
+// unreliable channel, and is glided to rather than jumped to.
+#include <gtest/gtest.h>
+
+#include "net/client/NetworkTransformSync.h"
+#include "tests/net/support/NetPeers.h"
+
+namespace stackup::net::test {
+namespace {
+
+class SyncedPair : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* n : {"Owner", "Watcher"}) {
+      Peer& p = peers.Add(n);
+      p.world->templates().Register("Test/Synced", [](World& w) -> GameObject& {
+        GameObject& go = w.CreateObject("Synced");
+        go.AddComponent<NetworkView>();
+        go.AddComponent<NetworkTransformSync>();
+        return go;
+      });
+      p.net->ConnectUsingSettings("1.1");
+      ASSERT_TRUE(peers.StepUntil([&] { return p.net->inRoom(); }));
+    }
+    owned = peers[0].net->Instantiate("Test/Synced", {0, 0, 0}, {});
+    id = owned->GetComponent<NetworkView>()->viewID();
+    ASSERT_TRUE(peers.StepUntil([&] { return peers[1].View(id) != nullptr; }));
+    copy = &peers[1].View(id)->gameObject();
+  }
+  NetPeers peers;
+  GameObject* owned = nullptr;
+  GameObject* copy = nullptr;
+  int id = 0;
+};
+
+TEST_F(SyncedPair, ReceiversFollowTheOwnerSmoothly) {
+  // The owner walks along x at 3 m/s; the copy follows without jumping a whole snapshot.
+  float largestStep = 0;
+  for (int f = 0; f < 120; ++f) {
+    owned->transform().SetPosition({3.0f * f / 60.0f, 0, 0});
+    const float before = copy->transform().position().x;
+    peers.Step();
+    largestStep = std::max(largestStep, copy->transform().position().x - before);
+  }
+  EXPECT_NEAR(copy->transform().position().x, owned->transform().position().x, 0.3f);
+  EXPECT_LT(largestStep, 0.1f);  // a 20 Hz snapshot is 0.15 m apart; the glide splits it
+  // The owner's own copy is never moved by snapshots.
+  EXPECT_NEAR(owned->transform().position().x, 3.0f * 119 / 60.0f, 1e-4);
+}
+
+TEST_F(SyncedPair, LostAndLateSnapshotsOnlyDelayTheCopy) {
+  peers.hub.SetConditions({0.05, 0.04, 0.5});
+  owned->transform().SetPositionAndRotation({2, 1, -4}, Quat::Euler(0, 45, 0));
+  peers.Step(60);
+  EXPECT_NEAR((copy->transform().position() - Vec3{2, 1, -4}).Magnitude(), 0, 1e-3);
+  EXPECT_NEAR(copy->transform().eulerAngles().y, 45, 0.1);
+}
+
+TEST_F(SyncedPair, LongJumpsSnap) {
+  owned->transform().SetPosition({40, 0, 0});
+  peers.StepUntil([&] { return copy->transform().position().x != 0; });
+  EXPECT_FLOAT_EQ(copy->transform().position().x, 40);
+}
+
+TEST(NetSequence, OnlyNewerSnapshotsAreAccepted) {
+  NetworkView v;
+  EXPECT_TRUE(v.AcceptSequence(10));
+  EXPECT_FALSE(v.AcceptSequence(10));
+  EXPECT_FALSE(v.AcceptSequence(9));
+  EXPECT_TRUE(v.AcceptSequence(11));
+  EXPECT_TRUE(v.AcceptSequence(30000));
+  EXPECT_TRUE(v.AcceptSequence(60000));
+  EXPECT_TRUE(v.AcceptSequence(65530));
+  EXPECT_TRUE(v.AcceptSequence(3));       // wrapped round
+  EXPECT_FALSE(v.AcceptSequence(65531));  // from before the wrap
+}
+
+}  // namespace
+}  // namespace stackup::net::test
