@@ -1,0 +1,177 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
+
+namespace stackup {
+
+namespace {
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+constexpr std::size_t kMaxRecords = 4096;
+}  // namespace
+
+AudioSystem::AudioSystem(World& world) : world_(world) {}
+
+AudioSystem::~AudioSystem() {
+  for (AudioSource* s : sources_)
+    if (s) s->systemIndex_ = kNone;
+}
+
+void AudioSystem::BeginFrame() { frameStartSerial_ = nextSerial_; }
+
+void AudioSystem::SimulateFrame(float) {
+  const float dt = world_.time().unscaledDeltaTime();
+  for (std::size_t i = 0, n = sources_.size(); i < n; ++i)
+    if (AudioSource* s = sources_[i]; s && s->isPlaying()) s->Advance(dt);
+  if (!holes_) return;
+  holes_ = false;
+  std::size_t w = 0;
+  for (AudioSource* s : sources_)
+    if (s) {
+      s->systemIndex_ = w;
+      sources_[w++] = s;
+    }
+  sources_.resize(w);
+}
+
+// --- sources and listeners ------------------------------------------------------------------------
+
+void AudioSystem::Add(AudioSource& s) {
+  if (s.systemIndex_ != kNone) return;
+  s.systemIndex_ = sources_.size();
+  sources_.push_back(&s);
+}
+
+void AudioSystem::Remove(AudioSource& s) {
+  if (s.systemIndex_ == kNone || s.systemIndex_ >= sources_.size() || sources_[s.systemIndex_] != &s) return;
+  sources_[s.systemIndex_] = nullptr;
+  s.systemIndex_ = kNone;
+  holes_ = true;
+}
+
+std::size_t AudioSystem::playingCount() const {
+  std::size_t n = 0;
+  for (const AudioSource* s : sources_)
+    if (s && s->isPlaying()) ++n;
+  return n;
+}
+
+void AudioSystem::AddListener(AudioListener& l) { listeners_.emplace_back(&l); }
+
+void AudioSystem::RemoveListener(AudioListener& l) {
+  listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
+                                  [&](const Ref<AudioListener>& r) { return !r || r.get() == &l; }),
+                   listeners_.end());
+}
+
+AudioListener* AudioSystem::listener() const {
+  for (auto it = listeners_.rbegin(); it != listeners_.rend(); ++it)
+    if (AudioListener* l = it->get()) return l;
+  return nullptr;
+}
+
+// --- records -----------------------------------------------------------------------------------------
+
+void AudioSystem::Record(const AudioSource& s, std::string_view clip, float scale, bool oneShot) {
+  AudioPlay p;
+  p.frame = world_.time().frameCount();
+  p.clip = std::string(clip);
+  p.object = s.gameObject().name();
+  p.mixerGroup = s.outputAudioMixerGroup ? s.outputAudioMixerGroup->name : std::string();
+  p.position = s.transform().position();
+  p.volume = std::clamp(s.volume, 0.0f, 1.0f) * scale;
+  p.pitch = s.pitch;
+  p.oneShot = oneShot;
+  p.loop = !oneShot && s.loop;
+  if (AudioListener* l = listener()) p.heard = s.VolumeAt(l->transform().position()) * scale;
+  if (played_.size() >= kMaxRecords) played_.pop_front();
+  played_.push_back(std::move(p));
+  ++nextSerial_;
+}
+
+std::vector<AudioPlay> AudioSystem::StartedThisFrame() const {
+  const std::uint64_t n = std::min<std::uint64_t>(nextSerial_ - frameStartSerial_, played_.size());
+  return {played_.end() - static_cast<std::ptrdiff_t>(n), played_.end()};
+}
+
+std::size_t AudioSystem::CountPlayed(std::string_view clip) const {
+  return static_cast<std::size_t>(
+      std::count_if(played_.begin(), played_.end(), [&](const AudioPlay& p) { return p.clip == clip; }));
+}
+
+void AudioSystem::ClearPlayed() {
+  played_.clear();
+  frameStartSerial_ = nextSerial_;
+}
+
+// --- clip table ----------------------------------------------------------------------------------------
+
+bool AudioSystem::RegisterClip(std::string name, float seconds) {
+  if (name.empty() || !std::isfinite(seconds) || seconds <= 0.0f) {
+    world_.log().Error("Audio clips: '" + name + "' needs a name and a length above 0 seconds");
+    return false;
+  }
+  clips_[std::move(name)] = seconds;
+  return true;
+}
+
+bool AudioSystem::LoadClipTable(const std::filesystem::path& file) {
+  auto fail = [&](const std::string& what) {
+    world_.log().Error("Audio clip table rejected: " + file.string() + ": " + what);
+    return false;
+  };
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return fail("cannot be read");
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  const nlohmann::json doc = nlohmann::json::parse(buf.str(), nullptr, false);
+  if (doc.is_discarded()) return fail("not valid JSON");
+  if (!doc.is_object() || doc.size() != 1 || !doc.contains("clips") || !doc["clips"].is_object())
+    return fail("must be an object with one key 'clips' holding name: seconds pairs");
+  std::map<std::string, float, std::less<>> read;
+  for (auto it = doc["clips"].begin(); it != doc["clips"].end(); ++it) {
+    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() <= 0.0)
+      return fail("clip '" + it.key() + "' must have a length above 0 seconds");
+    if (it.key().empty()) return fail("a clip has an empty name");
+    read[it.key()] = it->get<float>();
+  }
+  for (auto& [k, v] : read) clips_[k] = v;
+  return true;
+}
+
+bool AudioSystem::HasClip(std::string_view name) const { return clips_.find(name) != clips_.end(); }
+
+float AudioSystem::ClipLength(std::string_view name) const {
+  auto it = clips_.find(name);
+  if (it != clips_.end()) return it->second;
+  if (warned_.insert(std::string(name)).second)
+    world_.log().Warn("Audio clips: '" + std::string(name) + "' is not in the clip table; it plays for the default length");
+  return kUnknownClipLength;
+}
+
+// --- mixer groups ----------------------------------------------------------------------------------------
+
+AudioMixerGroup& AudioSystem::MixerGroup(std::string_view name) {
+  auto it = groups_.find(name);
+  if (it == groups_.end()) {
+    auto g = std::make_unique<AudioMixerGroup>();
+    g->name = std::string(name);
+    it = groups_.emplace(std::string(name), std::move(g)).first;
+  }
+  return *it->second;
+}
+
+AudioMixerGroup* AudioSystem::FindMixerGroup(std::string_view name) const {
+  auto it = groups_.find(name);
+  return it == groups_.end() ? nullptr : it->second.get();
+}
+
+}  // namespace stackup
