@@ -40,6 +40,8 @@ class EnetClientTransport final : public ClientTransport {
     if (!host_) return Fail(DisconnectCause::Unreachable);
     peer_ = enet_host_connect(host_, &address, kChannelCount, 0);
     if (!peer_) return Fail(DisconnectCause::Unreachable);
+    // A server that does not answer is given up within 5 s, and so is one that falls silent.
+    enet_peer_timeout(peer_, 0, 3000, 5000);
     enet_host_flush(host_);
   }
 
