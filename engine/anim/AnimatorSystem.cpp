@@ -13,7 +13,8 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 }
 
 void AnimatorSystem::Add(Animator& a) {
-  if (a.systemIndex_ != kNone) return;
+  // A copied component carries its original's index; only a slot holding this one counts.
+  if (a.systemIndex_ < animators_.size() && animators_[a.systemIndex_] == &a) return;
   a.systemIndex_ = animators_.size();
   animators_.push_back(&a);
   ++count_;

@@ -45,7 +45,8 @@ void AudioSystem::SimulateFrame(float) {
 // --- sources and listeners ------------------------------------------------------------------------
 
 void AudioSystem::Add(AudioSource& s) {
-  if (s.systemIndex_ != kNone) return;
+  // A copied component carries its original's index; only a slot holding this one counts.
+  if (s.systemIndex_ < sources_.size() && sources_[s.systemIndex_] == &s) return;
   s.systemIndex_ = sources_.size();
   sources_.push_back(&s);
 }
