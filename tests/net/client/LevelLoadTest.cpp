@@ -7,7 +7,7 @@
 namespace stackup::net::test {
 namespace {
 
-class StagingPair : public ::testing::Test {
+class NetStagingPair : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* n : {"Host", "Guest"}) {
@@ -20,7 +20,7 @@ class StagingPair : public ::testing::Test {
   NetPeers peers;
 };
 
-TEST_F(StagingPair, MessagesWaitForTheLoadedScene) {
+TEST_F(NetStagingPair, MessagesWaitForTheLoadedScene) {
   Peer& host = peers[0];
   Peer& guest = peers[1];
   ASSERT_TRUE(host.net->LoadLevel("Map"));
@@ -41,7 +41,7 @@ TEST_F(StagingPair, MessagesWaitForTheLoadedScene) {
   EXPECT_EQ(guest.ProbeOf(2)->calls, (std::vector<std::string>{"MarkRPC:7"}));
 }
 
-TEST_F(StagingPair, ACallThatStartsALoadHoldsTheCallsBehindIt) {
+TEST_F(NetStagingPair, ACallThatStartsALoadHoldsTheCallsBehindIt) {
   // A receiver that loads the map from inside a remote call, as the game's map choice does.
   struct Loader : Behaviour<Loader> {
     void Go() { world().Get<NetworkClient>()->LoadLevel("Map"); }
@@ -61,7 +61,7 @@ TEST_F(StagingPair, ACallThatStartsALoadHoldsTheCallsBehindIt) {
   EXPECT_EQ(probe->calls, (std::vector<std::string>{"MarkRPC:1"}));
 }
 
-TEST_F(StagingPair, AnUnknownSceneHoldsNothing) {
+TEST_F(NetStagingPair, AnUnknownSceneHoldsNothing) {
   EXPECT_FALSE(peers[1].net->LoadLevel("Nowhere"));
   EXPECT_FALSE(peers[1].net->holdingMessages());
   peers[0].View(1)->RPC("PingRPC", RpcTarget::ToOthers);
@@ -69,7 +69,7 @@ TEST_F(StagingPair, AnUnknownSceneHoldsNothing) {
   EXPECT_EQ(peers[1].ProbeOf(1)->calls.size(), 1u);
 }
 
-TEST_F(StagingPair, SceneViewsKeepIdentifiersHeldByPersistentObjects) {
+TEST_F(NetStagingPair, SceneViewsKeepIdentifiersHeldByPersistentObjects) {
   // A persistent object's view keeps its number; the new scene's views number around it.
   for (auto& p : peers.peers) p->world->DontDestroyOnLoad(p->View(1)->gameObject());
   for (auto& p : peers.peers) p->net->LoadLevel("Map");

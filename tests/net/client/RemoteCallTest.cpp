@@ -14,7 +14,7 @@ int Count(const Probe* p, const std::string& call) {
 }
 
 // Three peers in one room; peer 0 is the host and owns one probe object.
-class ThreeInRoom : public ::testing::Test {
+class NetThreeInRoom : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {"Ann", "Bob", "Cy"}) peers.Join(name);
@@ -36,7 +36,7 @@ struct TargetCase {
   std::array<int, 3> end;  // calls seen by peers 0, 1, 2 once everything is delivered
 };
 
-TEST_F(ThreeInRoom, EveryTargetReachesExactlyItsPeers) {
+TEST_F(NetThreeInRoom, EveryTargetReachesExactlyItsPeers) {
   const TargetCase cases[] = {
       {"ToAll", 1, RpcTarget::ToAll, 0, 1, {1, 1, 1}},
       {"ToOthers", 1, RpcTarget::ToOthers, 0, 0, {1, 0, 1}},
@@ -60,7 +60,7 @@ TEST_F(ThreeInRoom, EveryTargetReachesExactlyItsPeers) {
   }
 }
 
-TEST_F(ThreeInRoom, TypedArgumentsArriveIntact) {
+TEST_F(NetThreeInRoom, TypedArgumentsArriveIntact) {
   NetworkView& view = *peers[0].View(viewId);
   view.RPC("EverythingRPC", RpcTarget::ToOthers,
            {Arg(-7), Arg(2.5f), Arg(true), Arg(std::uint8_t{200}), Arg(std::string("héllo")), Arg(Vec3{1, -2, 3}),
@@ -71,7 +71,7 @@ TEST_F(ThreeInRoom, TypedArgumentsArriveIntact) {
             "EverythingRPC:-7,2.500000,true,200,héllo,1.000000/-2.000000/3.000000,1.000000");
 }
 
-TEST_F(ThreeInRoom, ViaServerCallsComeBackInOneOrderForEveryone) {
+TEST_F(NetThreeInRoom, ViaServerCallsComeBackInOneOrderForEveryone) {
   peers.hub.SetConditions({0.03, 0.05, 0});
   // Two peers fire at the same moment; each would see its own calls first if they ran locally.
   for (int i = 0; i < 5; ++i) {
@@ -89,7 +89,7 @@ TEST_F(ThreeInRoom, ViaServerCallsComeBackInOneOrderForEveryone) {
                                                "MarkRPC:104"}));
 }
 
-TEST_F(ThreeInRoom, PerSenderOrderHoldsUnderJitter) {
+TEST_F(NetThreeInRoom, PerSenderOrderHoldsUnderJitter) {
   peers.hub.SetConditions({0.02, 0.1, 0.3});
   for (int i = 0; i < 20; ++i) peers[1].View(viewId)->RPC("MarkRPC", RpcTarget::ToOthers, {Arg(i)});
   peers.Step(30);
@@ -147,7 +147,7 @@ struct DropCase {
   const char* logged;
 };
 
-TEST_F(ThreeInRoom, CallsThatDoNotMatchAreDroppedWithOneLogLine) {
+TEST_F(NetThreeInRoom, CallsThatDoNotMatchAreDroppedWithOneLogLine) {
   const DropCase cases[] = {
       {"unknown name", "NoSuchRPC", {}, "names no remote method"},
       {"a named method that is not a remote call", "LocalOnly", {}, "names no remote method"},
@@ -169,7 +169,7 @@ TEST_F(ThreeInRoom, CallsThatDoNotMatchAreDroppedWithOneLogLine) {
   EXPECT_EQ(peers[2].ProbeOf(viewId)->calls, (std::vector<std::string>{"PingRPC"}));
 }
 
-TEST_F(ThreeInRoom, CallForAViewThePeerDoesNotHaveIsDroppedWithOneLogLine) {
+TEST_F(NetThreeInRoom, CallForAViewThePeerDoesNotHaveIsDroppedWithOneLogLine) {
   // Peer 2 lost its copy locally (not through the network), so the view is unknown there.
   peers[2].world->Destroy(peers[2].View(viewId)->gameObject());
   peers.Step(1);

@@ -8,7 +8,7 @@
 namespace stackup::net::test {
 namespace {
 
-class SyncedPair : public ::testing::Test {
+class NetSyncedPair : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* n : {"Owner", "Watcher"}) {
@@ -33,7 +33,7 @@ class SyncedPair : public ::testing::Test {
   int id = 0;
 };
 
-TEST_F(SyncedPair, ReceiversFollowTheOwnerSmoothly) {
+TEST_F(NetSyncedPair, ReceiversFollowTheOwnerSmoothly) {
   // The owner walks along x at 3 m/s; the copy follows without jumping a whole snapshot.
   float largestStep = 0;
   for (int f = 0; f < 120; ++f) {
@@ -48,7 +48,7 @@ TEST_F(SyncedPair, ReceiversFollowTheOwnerSmoothly) {
   EXPECT_NEAR(owned->transform().position().x, 3.0f * 119 / 60.0f, 1e-4);
 }
 
-TEST_F(SyncedPair, LostAndLateSnapshotsOnlyDelayTheCopy) {
+TEST_F(NetSyncedPair, LostAndLateSnapshotsOnlyDelayTheCopy) {
   peers.hub.SetConditions({0.05, 0.04, 0.5});
   owned->transform().SetPositionAndRotation({2, 1, -4}, Quat::Euler(0, 45, 0));
   peers.Step(60);
@@ -56,7 +56,7 @@ TEST_F(SyncedPair, LostAndLateSnapshotsOnlyDelayTheCopy) {
   EXPECT_NEAR(copy->transform().eulerAngles().y, 45, 0.1);
 }
 
-TEST_F(SyncedPair, LongJumpsSnap) {
+TEST_F(NetSyncedPair, LongJumpsSnap) {
   owned->transform().SetPosition({40, 0, 0});
   peers.StepUntil([&] { return copy->transform().position().x != 0; });
   EXPECT_FLOAT_EQ(copy->transform().position().x, 40);

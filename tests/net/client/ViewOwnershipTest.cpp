@@ -6,7 +6,7 @@
 namespace stackup::net::test {
 namespace {
 
-class TwoInRoom : public ::testing::Test {
+class NetTwoInRoom : public ::testing::Test {
  protected:
   void SetUp() override {
     peers.Join("Ann");
@@ -15,7 +15,7 @@ class TwoInRoom : public ::testing::Test {
   NetPeers peers;
 };
 
-TEST_F(TwoInRoom, CreationIsOwnedByTheCreatorAndPlacedAlikeEverywhere) {
+TEST_F(NetTwoInRoom, CreationIsOwnedByTheCreatorAndPlacedAlikeEverywhere) {
   GameObject* mine = peers[1].net->Instantiate("Test/Probe", {1, 2, 3}, Quat::Euler(0, 90, 0));
   ASSERT_NE(mine, nullptr);
   NetworkView& view = *mine->GetComponent<NetworkView>();
@@ -33,7 +33,7 @@ TEST_F(TwoInRoom, CreationIsOwnedByTheCreatorAndPlacedAlikeEverywhere) {
   EXPECT_NEAR(copy->transform().eulerAngles().y, 90, 1e-3);
 }
 
-TEST_F(TwoInRoom, EveryViewOfATemplateGetsItsOwnIdentifierInOrder) {
+TEST_F(NetTwoInRoom, EveryViewOfATemplateGetsItsOwnIdentifierInOrder) {
   GameObject* pair = peers[0].net->Instantiate("Test/Pair", {}, {});
   const auto views = pair->GetComponentsInChildren<NetworkView>(true);
   ASSERT_EQ(views.size(), 2u);
@@ -50,7 +50,7 @@ TEST_F(TwoInRoom, EveryViewOfATemplateGetsItsOwnIdentifierInOrder) {
   EXPECT_TRUE(peers[1].ProbeOf(views[0]->viewID())->calls.empty());
 }
 
-TEST_F(TwoInRoom, OnlyTheOwnerDestroys) {
+TEST_F(NetTwoInRoom, OnlyTheOwnerDestroys) {
   GameObject* obj = peers[0].net->Instantiate("Test/Probe", {}, {});
   const int id = obj->GetComponent<NetworkView>()->viewID();
   peers.Step(2);
@@ -68,7 +68,7 @@ TEST_F(TwoInRoom, OnlyTheOwnerDestroys) {
   EXPECT_TRUE(peers[1].world->FindObjectsOfType<Probe>().empty());
 }
 
-TEST_F(TwoInRoom, ALeaversObjectsAreRemovedEverywhereAndNotReplayed) {
+TEST_F(NetTwoInRoom, ALeaversObjectsAreRemovedEverywhereAndNotReplayed) {
   GameObject* bobs = peers[1].net->Instantiate("Test/Probe", {}, {});
   const int bobsId = bobs->GetComponent<NetworkView>()->viewID();
   bobs->GetComponent<NetworkView>()->RPC("MarkRPC", RpcTarget::ToAllBuffered, {Arg(1)});
@@ -89,7 +89,7 @@ TEST_F(TwoInRoom, ALeaversObjectsAreRemovedEverywhereAndNotReplayed) {
   EXPECT_EQ(late.LogCount("unknown view"), 0u);
 }
 
-TEST_F(TwoInRoom, CreationNeedsARoomAndAKnownTemplate) {
+TEST_F(NetTwoInRoom, CreationNeedsARoomAndAKnownTemplate) {
   World lone(5);
   RegisterTestContent(lone);
   auto& net = lone.Install(std::make_unique<NetworkClient>(lone, nullptr));

@@ -41,9 +41,9 @@ class RecordingSink : public ServerSink {
   }
 };
 
-class RoomServerTest : public ::testing::Test {
+class NetRoomServer : public ::testing::Test {
  protected:
-  RoomServerTest() : server(Config(), sink, [this](std::string_view l) { log.emplace_back(l); }) {}
+  NetRoomServer() : server(Config(), sink, [this](std::string_view l) { log.emplace_back(l); }) {}
   static ServerConfig Config() {
     ServerConfig c;
     c.maxUsers = 8;
@@ -79,7 +79,7 @@ class RoomServerTest : public ::testing::Test {
   RoomServer server;
 };
 
-TEST_F(RoomServerTest, AWrongProtocolVersionIsRefusedWithItsCause) {
+TEST_F(NetRoomServer, AWrongProtocolVersionIsRefusedWithItsCause) {
   ASSERT_TRUE(server.OnConnect(1));
   Send(1, HelloMsg{kProtocolVersion + 1, "app", "1.1", "old"});
   const auto got = sink.Take(1);
@@ -90,7 +90,7 @@ TEST_F(RoomServerTest, AWrongProtocolVersionIsRefusedWithItsCause) {
   EXPECT_EQ(LogLines("protocol version"), 1u);
 }
 
-TEST_F(RoomServerTest, TheUserCapRefusesWithItsCause) {
+TEST_F(NetRoomServer, TheUserCapRefusesWithItsCause) {
   for (PeerId p = 0; p < 8; ++p) ASSERT_TRUE(server.OnConnect(p));
   EXPECT_FALSE(server.OnConnect(8));
   EXPECT_EQ(sink.disconnected[8], DisconnectCause::MaxUsersReached);
@@ -98,7 +98,7 @@ TEST_F(RoomServerTest, TheUserCapRefusesWithItsCause) {
   EXPECT_TRUE(server.OnConnect(8));
 }
 
-TEST_F(RoomServerTest, RelayedMessagesCarryTheRealSender) {
+TEST_F(NetRoomServer, RelayedMessagesCarryTheRealSender) {
   Enter(1);
   Enter(2);
   // Peer 2 (actor 2) claims to be actor 1.
@@ -108,7 +108,7 @@ TEST_F(RoomServerTest, RelayedMessagesCarryTheRealSender) {
   EXPECT_EQ(std::get<RpcMsg>(got[0]).sender, 2);
 }
 
-TEST_F(RoomServerTest, RuleBreakersAreDroppedAndLoggedWhileOtherRoomsCarryOn) {
+TEST_F(NetRoomServer, RuleBreakersAreDroppedAndLoggedWhileOtherRoomsCarryOn) {
   Enter(1, "a");
   Enter(2, "a");
   Enter(3, "b");  // another pool, another room
@@ -152,7 +152,7 @@ TEST_F(RoomServerTest, RuleBreakersAreDroppedAndLoggedWhileOtherRoomsCarryOn) {
   EXPECT_EQ(sink.Take(1).size(), 1u);
 }
 
-TEST_F(RoomServerTest, AFloodOfBadMessagesIsLoggedOnlyAFewTimes) {
+TEST_F(NetRoomServer, AFloodOfBadMessagesIsLoggedOnlyAFewTimes) {
   Enter(1);
   for (int i = 0; i < 100; ++i) SendRaw(1, {8, 2, 0, 1, 2});
   EXPECT_EQ(server.stats().dropped, 100u);
@@ -160,14 +160,14 @@ TEST_F(RoomServerTest, AFloodOfBadMessagesIsLoggedOnlyAFewTimes) {
   EXPECT_EQ(LogLines("no longer logging"), 1u);
 }
 
-TEST_F(RoomServerTest, MessagesBeforeHelloAreDropped) {
+TEST_F(NetRoomServer, MessagesBeforeHelloAreDropped) {
   ASSERT_TRUE(server.OnConnect(1));
   Send(1, JoinRandomMsg{});
   EXPECT_TRUE(sink.Take(1).empty());
   EXPECT_EQ(LogLines("before hello"), 1u);
 }
 
-TEST_F(RoomServerTest, OneLoopsOutputLeavesAsOnePacketPerChannel) {
+TEST_F(NetRoomServer, OneLoopsOutputLeavesAsOnePacketPerChannel) {
   Enter(1);
   Enter(2);
   std::vector<std::uint8_t> batch;
@@ -195,7 +195,7 @@ TEST_F(RoomServerTest, OneLoopsOutputLeavesAsOnePacketPerChannel) {
   for (int i = 0; i < 50; ++i) EXPECT_EQ(std::get<RpcMsg>(got[i]).args[0], WireValue(std::int32_t{i}));
 }
 
-TEST_F(RoomServerTest, TheEarliestRemainingPlayerBecomesHost) {
+TEST_F(NetRoomServer, TheEarliestRemainingPlayerBecomesHost) {
   Enter(1);
   Enter(2);
   Enter(3);
@@ -213,7 +213,7 @@ TEST_F(RoomServerTest, TheEarliestRemainingPlayerBecomesHost) {
   EXPECT_EQ(server.stats().dropped, 0u);
 }
 
-TEST_F(RoomServerTest, AnEmptiedRoomIsClosedAndItsHistoryForgotten) {
+TEST_F(NetRoomServer, AnEmptiedRoomIsClosedAndItsHistoryForgotten) {
   Enter(1);
   Send(1, InstantiateMsg{0, kViewIdsPerActor + 1, "X", {}, {}});
   Send(1, RpcMsg{0, RpcTarget::ToAllBuffered, 0, 2, "MarkRPC", {}});  // on a scene view
