@@ -15,8 +15,12 @@ namespace stackup {
 namespace {
 
 constexpr int kMaxPath = 1024;
-constexpr int kSteerCorners = 4;
-constexpr int kQueryNodes = 4096;
+constexpr int kSteerCorners = 2;  // the agent itself and the corner it heads for
+constexpr int kLookAheadCorners = 6;
+// The cached corner is looked for again this often, and every frame once this close.
+constexpr int kCornerRefreshFrames = 15;
+constexpr float kCornerReach = 0.25f;
+constexpr int kQueryNodes = 8192;
 // Closer than this to the stopping point counts as there.
 constexpr float kArriveSlack = 0.01f;
 
@@ -33,6 +37,12 @@ struct Slot {
   Vec3 destination;
   unsigned char flags = 0xff;  // update flags last given to the crowd
   bool moving = false;         // asked for a non-zero velocity this step
+  bool mayArrive = false;      // close enough to the end to arrive during this step
+  Vec3 corner;                 // cached first corner ahead (see Steer)
+  bool cornerValid = false;
+  bool cornersExact = false;   // the cached corners reach the end of the path
+  float beyondCorner = 0.0f;   // path length from the cached corner through those after it
+  int cornerAge = 0;
   mutable float remaining = 0.0f;
   mutable bool remainingFresh = false;
 };
@@ -43,7 +53,7 @@ dtCrowdAgentParams ToDetour(const NavAgentParams& p, unsigned char flags) {
   d.height = std::max(0.01f, p.height);
   d.maxAcceleration = std::max(0.0f, p.acceleration);
   d.maxSpeed = std::max(0.01f, p.speed);
-  d.collisionQueryRange = d.radius * 12.0f;
+  d.collisionQueryRange = d.radius * 8.0f;
   d.pathOptimizationRange = d.radius * 30.0f;
   d.separationWeight = 0.0f;
   d.updateFlags = flags;
@@ -84,6 +94,11 @@ struct NavCrowd::Impl {
   // agent. True when they reach the end of the path, so the distance is exact.
   bool Corners(const Slot& s, const dtCrowdAgent& ag, int maxCorners, float& distance, int& n) const {
     n = s.corridor.findCorners(cornerVerts.data(), cornerFlags.data(), cornerPolys.data(), maxCorners, query, &filter);
+    // Corners right at the agent are dropped, so a short look ahead can come back empty
+    // while the path goes on: look all the way then.
+    if (n == 0 && maxCorners < kMaxPath + 2)
+      n = s.corridor.findCorners(cornerVerts.data(), cornerFlags.data(), cornerPolys.data(), kMaxPath + 2, query,
+                                 &filter);
     distance = 0.0f;
     Vec3 prev = V(ag.npos);
     for (int i = 0; i < n; ++i) {
@@ -110,29 +125,65 @@ struct NavCrowd::Impl {
     Zero(ag.dvel);
   }
 
+  // Cache the corners ahead: finding them walks the corridor's portals, the dearest part
+  // of a step, while they change only every few metres. Kept: the first corner and the
+  // length of the path from it through the others found.
+  void SetCorners(Slot& s, int n, bool exact) {
+    s.cornerValid = true;
+    s.cornerAge = 0;
+    s.cornersExact = exact;
+    s.beyondCorner = 0.0f;
+    if (n == 0) {  // nothing left ahead: the end itself
+      s.corner = V(s.corridor.getTarget());
+      s.cornersExact = true;
+      return;
+    }
+    s.corner = V(&cornerVerts[0]);
+    for (int i = 1; i < n; ++i)
+      s.beyondCorner += Distance(V(&cornerVerts[static_cast<std::size_t>(i - 1) * 3]),
+                                 V(&cornerVerts[static_cast<std::size_t>(i) * 3]));
+  }
+
   // Desired velocity for this frame; halts the agent on arrival.
   Vec3 Steer(Slot& s, dtCrowdAgent& ag, float dt) {
     const NavAgentParams& p = s.params;
     if (!s.hasPath || p.stopped || p.speed <= 0.0f) return {};
+    const Vec3 pos = V(ag.npos);
     float d = 0.0f;
     int n = 0;
-    bool exact = Corners(s, ag, kSteerCorners, d, n);
+    const bool lastCorner = s.cornersExact && s.beyondCorner == 0.0f;
+    const bool nearCorner = !lastCorner && std::hypot(pos.x - s.corner.x, pos.z - s.corner.z) < kCornerReach;
+    if (!s.cornerValid || s.cornerAge >= kCornerRefreshFrames || nearCorner) {
+      const bool exact = Corners(s, ag, kLookAheadCorners, d, n);
+      SetCorners(s, n, exact);
+    } else {
+      ++s.cornerAge;
+    }
+    d = Distance(pos, s.corner) + s.beyondCorner;
+    bool exact = s.cornersExact;
     const float accel = std::max(p.acceleration, 0.01f);
     const float brakeDistance = p.autoBraking ? p.speed * p.speed / (2.0f * accel) : 0.0f;
-    if (!exact && d <= p.stoppingDistance + brakeDistance) exact = Corners(s, ag, kMaxPath + 2, d, n);
+    // Without the end in view the distance is only a lower bound of what is left; near the
+    // stopping point the braking needs all of it.
+    if (!exact && d <= p.stoppingDistance + brakeDistance) {
+      exact = Corners(s, ag, kMaxPath + 2, d, n);
+      SetCorners(s, n, exact);
+    }
     if (exact) {
       s.remaining = d;
       s.remainingFresh = true;
     }
     const float left = d - p.stoppingDistance;
-    if (n == 0 || (exact && left <= kArriveSlack)) {
+    if (exact && left <= kArriveSlack) {
       Halt(ag);
       return {};
     }
-    Vec3 dir{};
-    for (int i = 0; i < n && dir.SqrMagnitude() < 1e-8f; ++i) {
-      const Vec3 c = V(&cornerVerts[static_cast<std::size_t>(i) * 3]);
-      dir = {c.x - ag.npos[0], 0.0f, c.z - ag.npos[2]};
+    Vec3 dir{s.corner.x - pos.x, 0.0f, s.corner.z - pos.z};
+    if (dir.SqrMagnitude() < 1e-8f) {  // standing on the cached corner: look again
+      const bool e = Corners(s, ag, kLookAheadCorners, d, n);
+      SetCorners(s, n, e);
+      dir = {s.corner.x - pos.x, 0.0f, s.corner.z - pos.z};
+      if (dir.SqrMagnitude() < 1e-8f) return {};
     }
     dir = dir.Normalized();
     float speed = p.speed;
@@ -204,6 +255,7 @@ int NavCrowd::Add(const Vec3& position, const NavAgentParams& params, const Vec3
   s.partial = false;
   s.destination = placed;
   s.remainingFresh = false;
+  s.cornerValid = false;
   s.corridor.reset(ref, pos);
   ++count_;
   return id;
@@ -240,6 +292,7 @@ NavStatus NavCrowd::SetDestination(int id, const Vec3& target, const Vec3& exten
   const dtPolyRef endRef = m.Nearest(target, extents, end);
   if (!endRef) return NavStatus::NotFound;
   s.remainingFresh = false;
+  s.cornerValid = false;
   // A new end inside the polygon the path already ends in: slide the end, no new search
   // (followers re-aim every frame at targets that barely move).
   if (s.hasPath && !s.partial && s.corridor.getLastPoly() == endRef && s.corridor.getPathCount() > 0) {
@@ -273,6 +326,7 @@ void NavCrowd::ResetPath(int id) {
   s.hasPath = false;
   s.partial = false;
   s.remainingFresh = false;
+  s.cornerValid = false;
   s.corridor.reset(ag.corridor.getFirstPoly(), ag.npos);
 }
 
@@ -306,6 +360,7 @@ NavStatus NavCrowd::Warp(int id, const Vec3& position, const Vec3& extents) {
   s.hasPath = false;
   s.partial = false;
   s.remainingFresh = false;
+  s.cornerValid = false;
   s.destination = placed;
   s.corridor.reset(ref, pos);
   return NavStatus::Ok;
@@ -321,9 +376,14 @@ void NavCrowd::Step(float dt) {
     if (ag.state != DT_CROWDAGENT_STATE_WALKING) continue;
     const Vec3 v = m.Steer(s, ag, dt);
     s.moving = v.SqrMagnitude() > 0.0f;
-    // Avoidance only for agents that want to move: it is the costliest part of a step.
-    const unsigned char flags =
-        s.moving && s.params.avoidance != ObstacleAvoidanceType::None ? DT_CROWD_OBSTACLE_AVOIDANCE : 0;
+    // Only an agent this close to its stopping point can arrive during the step.
+    s.mayArrive = s.moving && s.remainingFresh &&
+                  s.remaining - s.params.stoppingDistance <= s.params.speed * dt * 2.0f + 0.1f;
+    // Avoidance is the costliest part of a step and only matters for moving agents with
+    // other agents near (the corridor already keeps them off walls). Neighbours are those
+    // the crowd found last step, well inside the query range, so a frame late is harmless.
+    const bool avoid = s.moving && s.params.avoidance != ObstacleAvoidanceType::None && ag.nneis > 0;
+    const unsigned char flags = avoid ? DT_CROWD_OBSTACLE_AVOIDANCE : 0;
     if (flags != s.flags) {
       s.flags = flags;
       const dtCrowdAgentParams dp = ToDetour(s.params, flags);
@@ -342,7 +402,7 @@ void NavCrowd::Step(float dt) {
     if (!s.hasPath) continue;
     s.corridor.movePosition(ag.npos, m.query, &m.filter);
     // Arrival shows on the frame it happens: velocity reads zero at once.
-    if (s.moving) {
+    if (s.mayArrive) {
       float d = 0.0f;
       int n = 0;
       if (m.Corners(s, ag, kSteerCorners, d, n) && d - s.params.stoppingDistance <= kArriveSlack) {

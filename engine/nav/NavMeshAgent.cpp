@@ -159,8 +159,11 @@ void NavMeshAgent::AfterStep(NavCrowd& crowd, float dt) {
     const Vec3 v = crowd.velocity(link_.id);
     const Vec3 flat{v.x, 0.0f, v.z};
     if (flat.SqrMagnitude() > 1e-6f) {
-      const Quat goal = Quat::LookRotation(flat.Normalized());
-      transform().SetRotation(Quat::RotateTowards(transform().rotation(), goal, angularSpeed * dt));
+      const Quat current = transform().rotation();
+      const Vec3 dir = flat.Normalized();
+      // Already facing the way it walks (the common case on straight legs): leave it.
+      if (Dot(current * Vec3::Forward(), dir) < 0.99999f)
+        transform().SetRotation(Quat::RotateTowards(current, Quat::LookRotation(dir), angularSpeed * dt));
     }
   }
   if (p != link_.posePosition || transform().version() != link_.poseVersion) WritePose(p);
