@@ -1,0 +1,14 @@
+#include "game/equipment/GunScript.h"
+
+namespace stackup {
+
+const MethodTable& GunScript::Methods() const {
+  static const MethodTable table{
+      Method<&GunScript::GameStart>("GameStart"),
+  };
+  return table;
+}
+
+void GunScript::GameStart() { Activated = true; }
+
+}  // namespace stackup

@@ -1,0 +1,19 @@
+#pragma once
+// A gun in the player's hands. Only what the mission start touches lives here so far: the
+// fire timer it resets and the start-of-mission draw it calls.
+#include "engine/core/Component.h"
+
+namespace stackup {
+
+class GunScript : public Behaviour<GunScript> {
+ public:
+  const MethodTable& Methods() const override;
+
+  // Start-of-mission draw: the gun becomes usable.
+  void GameStart();
+
+  float fire_timer = 0.0f;  // seconds until the next shot may fire; negative fires at once
+  bool Activated = false;   // frozen until drawn
+};
+
+}  // namespace stackup

@@ -1,0 +1,12 @@
+#pragma once
+// The thrown minicam.
+#include "engine/core/Component.h"
+
+namespace stackup {
+
+class MiniCam : public Behaviour<MiniCam> {
+ public:
+  bool isactive = false;  // the owner is in the minicam view
+};
+
+}  // namespace stackup

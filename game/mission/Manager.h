@@ -1,0 +1,171 @@
+#pragma once
+// The mission controller: one per mission scene, under the persistent root GlobalParent.
+// It chooses and loads the map (host) or learns it from the room, runs the staging room,
+// starts the mission on every peer, places the local player, counts the objectives, shows
+// the extraction button, ends the mission and pays the reward. It is also the hub through
+// which other components reach the local player, the map's LevelHolder, the HUD
+// notification, the ground estimate and the shared layer masks.
+//
+// A second instance in the menu scene has `Menu` set; it only holds the gadget icons.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vec3.h"
+#include "game/mission/ClassObject.h"
+
+namespace stackup {
+
+class ConnectionStatus;
+class DetectObstruction;
+class GameObject;
+class IntroCutscene;
+class LevelHolder;
+class Material;
+class Player;
+class Text;
+class TextMesh;
+namespace net {
+class NetworkClient;
+class NetworkView;
+}  // namespace net
+
+class Manager : public Behaviour<Manager> {
+ public:
+  const MethodTable& Methods() const override;
+  // Staging light on, network view fetched, progress cleared, extraction button, squad-mate
+  // and kick prompt hidden, fog off (nothing for the menu instance).
+  void Awake() override;
+  // Staging texts and the host's start test; progress text and extraction button.
+  void Update() override;
+
+  // --- called by other components ------------------------------------------------------
+  // The local player's start: the host picks the map and publishes it, others read it;
+  // the map scene loads shortly after.
+  void SetMap();
+  // Load the map scene of `levelindex` through the network's level loading.
+  void LoadMap();
+  // The map's LevelHolder has registered: objective targets, staging texts, sky.
+  void DetectMap();
+  // A player went down (every peer): the host checks whether everyone is down.
+  void GotDowned();
+  // Every peer's player covers its eyes.
+  void PlayersCoverEyes();
+  // End this peer's mission as extracted; the report follows after 2 s.
+  void ExtractNow();
+  // Show `text` on the HUD for `seconds`, replacing any notification still shown.
+  void NotificationOpen(const std::string& text, float seconds);
+  void NotificationClose();
+  // Ground below `point`: a 10 m ray down from point + normal against WallFloorOpaqueOnly;
+  // the point itself when nothing is hit.
+  Vec3 RaycastEstimate(const Vec3& point, const Vec3& normal);
+  // The reward ad was watched: the reward doubles and the extra half is paid.
+  void DoubleMoney();
+  void Pause();
+  void MainMenu();
+  void MainMenuNow();
+  void MainMenuCancel();
+  void RestartNow();
+
+  // --- steps, reached by timers and peers --------------------------------------------------
+  // Host: close the room, start every peer, thin the map.
+  void StartLevel();
+  // Remote "MovetoLevelStart": lights, hostiles told the map, intro, placement later.
+  void MovetoLevelStart();
+  // Place this peer's player on the map after the intro.
+  void MoveToLevelStart2();
+  // Day and night view distance from the stored setting.
+  void SetFog();
+  // Offline: the squad-mate joins at `spawn`.
+  void SpawnAlly(GameObject* spawn);
+  void TakeOutGun();
+  void OpenNightVision();
+  // The report: texts, reward, grade, stored balance.
+  void MissionFinish();
+  void PlayersCoverEyesRPC();
+  void GotDownedRPC();
+  void MissionFailedRPC();
+
+  // --- configured ------------------------------------------------------------------------
+  bool Menu = false;
+  bool TestingAbilities = false;
+  bool DisableCutscene = false;
+  bool IntelMode = false;
+
+  // --- state (per peer) --------------------------------------------------------------------
+  int levelindex = 0;
+  int nightmode = 0;
+  bool starting = false;
+  bool gameStart = false;
+  bool GameStarted = false;
+  bool PlayerOnLevel = false;
+  bool GameEnd = false;
+  bool LevelComplete = false;
+  bool EliminationMode = false;
+  int EnemiesKilled = 0;
+  int EnemiesKilledNeeded = 0;
+  int EnemiesSurrenderedKilled = 0;
+  int BagsCollected = 0;
+  int BagsNeeded = 0;
+  int moneyEarned = 0;
+  Ref<Player> player;
+  Ref<LevelHolder> levelholder;
+  std::vector<ClassObject> classes;
+  Ref<net::NetworkView> pv;
+
+  // --- scene references --------------------------------------------------------------------
+  Ref<GameObject> GlobalParent;
+  Ref<GameObject> StartingRoomLight;
+  Ref<DetectObstruction> detectPlayerStartRoom;
+  Ref<ConnectionStatus> ssc;
+  Ref<TextMesh> playersReadytext;
+  Ref<TextMesh> mapText;
+  Ref<TextMesh> roomcodeText;
+  Ref<TextMesh> serverText;
+  Ref<GameObject> CutsceneHolder;
+  std::vector<Vec3> CutscenePositions;  // one per map index
+  Ref<GameObject> MorningLight;
+  Ref<GameObject> NightLight;
+  std::shared_ptr<Material> SunsetMaterial;
+  std::shared_ptr<Material> NightMaterial;
+  Ref<GameObject> AllyObject;
+  Ref<Text> ProgressBar;
+  Ref<GameObject> ExtractNowButton;
+  Ref<GameObject> Notification;
+  Ref<Text> NotificationText;
+  Ref<GameObject> pause;
+  Ref<GameObject> Kick;
+  Ref<GameObject> knife;
+  std::vector<Ref<GameObject>> Commands;
+  Ref<GameObject> LevelFinishScreen;
+  Ref<Text> LevelFinishText;
+  Ref<Text> LevelName;
+  Ref<Text> Kills;
+  Ref<Text> Intel_Collected;
+  Ref<Text> Killed_Surrendered_Hostile;
+  Ref<Text> Mission_Complete;
+  Ref<Text> Rank;
+  Ref<Text> MoneyEarned;
+  Ref<GameObject> AdMoney;
+
+  // --- shared layer masks --------------------------------------------------------------------
+  std::uint32_t KnifeCheckLayerMask = 0;
+  std::uint32_t WallFloorGlassAllSolids = 0;
+  std::uint32_t WallFloorOpaqueOnly = 0;
+  std::uint32_t EnemyMainLayer = 0;
+  std::uint32_t WallFloorEnemyCollider = 0;
+
+ private:
+  net::NetworkClient* Net() const;
+  bool IsHost() const;
+  bool IsOffline() const;
+  void StartIntro();
+  void SetSky(const std::shared_ptr<Material>& material);
+
+  bool roomWarned_ = false;  // the room lacked the map properties once already
+};
+
+}  // namespace stackup
