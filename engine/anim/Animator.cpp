@@ -113,7 +113,7 @@ int Animator::ResolveLayer(std::string_view state, int layer, int& stateIndex, c
   return layer;
 }
 
-void Animator::Request_(std::string_view state, int layer, Request r, const char* what) {
+void Animator::QueueRequest(std::string_view state, int layer, Request r, const char* what) {
   int s = -1;
   const int li = ResolveLayer(state, layer, s, what);
   if (li < 0) return;
@@ -124,7 +124,7 @@ void Animator::Request_(std::string_view state, int layer, Request r, const char
 void Animator::Play(std::string_view state, int layer, float normalizedTime) {
   Request r;
   r.time = normalizedTime;
-  Request_(state, layer, r, "Play");
+  QueueRequest(state, layer, r, "Play");
 }
 
 void Animator::CrossFade(std::string_view state, float normalizedDuration, int layer, float normalizedTimeOffset) {
@@ -132,7 +132,7 @@ void Animator::CrossFade(std::string_view state, float normalizedDuration, int l
   r.fade = true;
   r.duration = std::max(0.0f, normalizedDuration);
   r.offset = std::max(0.0f, normalizedTimeOffset);
-  Request_(state, layer, r, "CrossFade");
+  QueueRequest(state, layer, r, "CrossFade");
 }
 
 void Animator::CrossFadeInFixedTime(std::string_view state, float seconds, int layer, float fixedTimeOffset) {
@@ -141,7 +141,7 @@ void Animator::CrossFadeInFixedTime(std::string_view state, float seconds, int l
   r.fixed = true;
   r.duration = std::max(0.0f, seconds);
   r.offset = std::max(0.0f, fixedTimeOffset);
-  Request_(state, layer, r, "CrossFadeInFixedTime");
+  QueueRequest(state, layer, r, "CrossFadeInFixedTime");
 }
 
 // --- stepping ------------------------------------------------------------------------------------
@@ -286,11 +286,11 @@ void Animator::AdvanceLayer(int layer, float dt) {
       }
     }
     if (L.inTransition) {
-      const float step_ = std::min(remaining, L.transitionSeconds - L.transitionElapsed);
-      AdvanceState(layer, L.current, L.current.time + step_ * Rate(layer, L.current.state));
-      AdvanceState(layer, L.next, L.next.time + step_ * Rate(layer, L.next.state));
-      L.transitionElapsed += step_;
-      remaining -= step_;
+      const float slice = std::min(remaining, L.transitionSeconds - L.transitionElapsed);
+      AdvanceState(layer, L.current, L.current.time + slice * Rate(layer, L.current.state));
+      AdvanceState(layer, L.next, L.next.time + slice * Rate(layer, L.next.state));
+      L.transitionElapsed += slice;
+      remaining -= slice;
       if (L.transitionElapsed >= L.transitionSeconds - kTiny) {
         L.current = L.next;
         L.inTransition = false;

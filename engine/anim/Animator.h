@@ -164,7 +164,7 @@ class Animator : public Behaviour<Animator> {
   float Rate(int layer, int state) const;  // normalised time per second
   void NotifyEnter(int layer, int state);
   void DispatchEvents();
-  void Request_(std::string_view state, int layer, Request r, const char* what);
+  void QueueRequest(std::string_view state, int layer, Request r, const char* what);
   int ResolveLayer(std::string_view state, int layer, int& stateIndex, const char* what);
   Param* FindParam(std::string_view name, AnimatorParameterType type, const char* what);
   const Param* FindParam(std::string_view name, AnimatorParameterType type, const char* what) const;
