@@ -12,15 +12,11 @@ GadgetCounts CountsOf(const ClassObject& c) {
   return counts;
 }
 
-std::vector<KeyCode> BindAbilityKeys(const GadgetCounts& counts, GadgetKeys& keys) {
-  std::vector<KeyCode> bound;
-  for (GadgetKind kind : kBindingOrder) {
-    if (!(counts[Index(kind)] > 0.0f)) continue;
-    const KeyCode key = bound.empty() ? kAbilityKey1 : kAbilityKey2;
-    keys[Index(kind)] = key;
-    bound.push_back(key);
-  }
-  return bound;
+std::vector<AbilityBinding> AbilityBindings(const GadgetCounts& counts) {
+  std::vector<AbilityBinding> bindings;
+  for (GadgetKind kind : kBindingOrder)
+    if (counts[Index(kind)] > 0.0f) bindings.push_back({kind, bindings.empty() ? kAbilityKey1 : kAbilityKey2});
+  return bindings;
 }
 
 std::optional<GadgetKind> SpriteKindFor(const GadgetKeys& keys, KeyCode key) {

@@ -22,9 +22,16 @@ inline constexpr KeyCode kAbilityKey2 = KeyCode::Alpha2;
 // Counts of the class, as the player receives them.
 GadgetCounts CountsOf(const ClassObject& c);
 
-// Key 1 to the first kind (binding order) with a count above 0, key 2 to every later one;
-// kinds without any keep their key. Returns the keys bound, one per binding, in order.
-std::vector<KeyCode> BindAbilityKeys(const GadgetCounts& counts, GadgetKeys& keys);
+struct AbilityBinding {
+  GadgetKind kind;
+  KeyCode key;
+  bool operator==(const AbilityBinding&) const = default;
+};
+
+// The bindings of a loadout, in the order they are made: key 1 to the first kind (binding
+// order) with a count above 0, key 2 to every later one. Kinds without any are left out and
+// keep whatever key they had.
+std::vector<AbilityBinding> AbilityBindings(const GadgetCounts& counts);
 
 // The kind whose icon the button of `key` shows: the last kind bound to `key` in sprite
 // order, or none when no kind is.

@@ -34,7 +34,7 @@ struct GadgetKindInfo {
   GadgetKind kind;
   int ClassObject::*classField;
   std::string_view classFieldName;  // as written in the class table file
-  std::string_view icon;            // the controller's icon for the kind
+  std::string_view iconField;       // the controller field holding the kind's icon
   std::string_view menuLabel;       // followed by the count when countShown
   bool countShown;
   KeyCode testKey;                  // key of the kind in the test loadout

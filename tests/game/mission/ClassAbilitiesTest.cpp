@@ -12,7 +12,7 @@ using K = GadgetKind;
 
 constexpr std::size_t I(GadgetKind k) { return static_cast<std::size_t>(k); }
 
-// Keys before binding: none of them 1 or 2, and each different, so a key left alone shows.
+// Keys before binding: none of them 1 or 2.
 GadgetKeys UnboundKeys() {
   GadgetKeys keys{};
   for (std::size_t i = 0; i < kGadgetKindCount; ++i) keys[i] = static_cast<KeyCode>(static_cast<int>(KeyCode::A) + i);
@@ -31,21 +31,13 @@ class ClassBinding : public ::testing::TestWithParam<BindingCase> {};
 
 TEST_P(ClassBinding, FirstCarriedKindTakesKey1AndTheRestShareKey2) {
   const BindingCase& c = GetParam();
+  std::vector<AbilityBinding> expected{{c.onKey1, kAbilityKey1}};
+  for (K k : c.onKey2) expected.push_back({k, kAbilityKey2});
+  const std::vector<AbilityBinding> bindings = AbilityBindings(CountsOf(c.loadout));
+  EXPECT_EQ(bindings, expected);
+
   GadgetKeys keys = UnboundKeys();
-  const GadgetKeys before = keys;
-  const std::vector<KeyCode> bound = BindAbilityKeys(CountsOf(c.loadout), keys);
-
-  std::vector<KeyCode> expectedBound{kAbilityKey1};
-  expectedBound.insert(expectedBound.end(), c.onKey2.size(), kAbilityKey2);
-  EXPECT_EQ(bound, expectedBound);  // one button update per binding, in order
-
-  for (const GadgetKindInfo& info : kGadgetKinds) {
-    KeyCode expected = before[I(info.kind)];
-    if (info.kind == c.onKey1) expected = kAbilityKey1;
-    for (K k : c.onKey2)
-      if (info.kind == k) expected = kAbilityKey2;
-    EXPECT_EQ(keys[I(info.kind)], expected) << info.classFieldName;
-  }
+  for (const AbilityBinding& b : bindings) keys[I(b.kind)] = b.key;
   EXPECT_EQ(SpriteKindFor(keys, kAbilityKey1), c.onKey1);
   EXPECT_EQ(SpriteKindFor(keys, kAbilityKey2), c.icon2);
 }
@@ -75,20 +67,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ClassBinding, AClassWithoutGadgetsBindsNothing) {
-  GadgetKeys keys = UnboundKeys();
-  EXPECT_TRUE(BindAbilityKeys(CountsOf(ClassObject{}), keys).empty());
-  EXPECT_EQ(keys, UnboundKeys());
-  EXPECT_EQ(SpriteKindFor(keys, kAbilityKey1), std::nullopt);
+  EXPECT_TRUE(AbilityBindings(CountsOf(ClassObject{})).empty());
+  EXPECT_EQ(SpriteKindFor(UnboundKeys(), kAbilityKey1), std::nullopt);
 }
 
 TEST(ClassBinding, OnlyCountsAboveZeroBind) {
   GadgetCounts counts{};
   counts[I(K::Drone)] = 0.5f;   // a float count part-way spent still carries the kind
   counts[I(K::Minicam)] = -1;   // spent below zero does not
-  GadgetKeys keys = UnboundKeys();
-  EXPECT_EQ(BindAbilityKeys(counts, keys), std::vector<KeyCode>{kAbilityKey1});
-  EXPECT_EQ(keys[I(K::Drone)], kAbilityKey1);
-  EXPECT_EQ(keys[I(K::Minicam)], UnboundKeys()[I(K::Minicam)]);
+  EXPECT_EQ(AbilityBindings(counts), (std::vector<AbilityBinding>{{K::Drone, kAbilityKey1}}));
 }
 
 TEST(ClassBinding, IconsFollowTheirOwnOrderAndTheLastMatchWins) {

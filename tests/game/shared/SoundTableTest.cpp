@@ -1,0 +1,123 @@
+// The sound table: the shipped one covers every name the game plays and every clip exists;
+// a broken table is refused whole.
+#include "game/shared/SoundTable.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/audio/AudioSystem.h"
+#include "tests/support/WorldFixture.h"
+
+namespace stackup {
+namespace {
+
+const std::filesystem::path kContent{STACKUP_CONTENT_DIR};
+
+class ShippedSounds : public test::WorldTest {
+ protected:
+  AudioSystem& audio = world.Install(std::make_unique<AudioSystem>(world));
+  SoundTable table;
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(LoadSoundTable(kContent / kSoundTableFile, table, error)) << error;
+    ASSERT_TRUE(audio.LoadClipTable(kContent / "audio/clips.json"));
+  }
+};
+
+TEST_F(ShippedSounds, EveryNameTheGamePlaysIsThere) {
+  for (const char* name : {"woosh", "swish", "Ambience", "AmbiencePlane", "AmbienceShip", "heli", "heliCrash"}) {
+    bool found = false;
+    for (const Sound& s : table.sounds) found = found || s.name == name;
+    EXPECT_TRUE(found) << name;
+  }
+  for (const char* owner : {"player", "hostile", "ally"}) EXPECT_TRUE(table.footsteps.count(owner)) << owner;
+}
+
+TEST_F(ShippedSounds, EveryClipIsInTheClipTable) {
+  for (const Sound& s : table.sounds) EXPECT_TRUE(audio.HasClip(s.clip)) << s.name << ": " << s.clip;
+  for (const auto& [owner, set] : table.footsteps)
+    for (const std::string& clip : set.clips) EXPECT_TRUE(audio.HasClip(clip)) << owner << ": " << clip;
+  EXPECT_TRUE(table.sounds[2].loop);  // the ambience loops
+}
+
+TEST(SoundTableParse, LeavesUnsetFieldsAtTheirDefaults) {
+  SoundTable t;
+  std::string error;
+  ASSERT_TRUE(ParseSoundTable(R"({"mixerGroup": "SFX", "sounds": [{"name": "woosh", "clip": "w"},
+      {"name": "heli", "clip": "h", "volume": 0.9, "volumeVariance": 0, "pitch": 1.2, "pitchVariance": 0.3, "loop": true}],
+      "footsteps": {"hostile": {"clips": ["a", "b"]}}})",
+                              t, error))
+      << error;
+  ASSERT_EQ(t.sounds.size(), 2u);
+  EXPECT_EQ(t.mixerGroup, "SFX");
+  EXPECT_FLOAT_EQ(t.sounds[0].volume, 0.75f);
+  EXPECT_FLOAT_EQ(t.sounds[0].volumeVariance, 0.1f);
+  EXPECT_FLOAT_EQ(t.sounds[0].pitch, 1.0f);
+  EXPECT_FLOAT_EQ(t.sounds[0].pitchVariance, 0.1f);
+  EXPECT_FALSE(t.sounds[0].loop);
+  EXPECT_FLOAT_EQ(t.sounds[1].volume, 0.9f);
+  EXPECT_FLOAT_EQ(t.sounds[1].volumeVariance, 0.0f);
+  EXPECT_FLOAT_EQ(t.sounds[1].pitch, 1.2f);
+  EXPECT_FLOAT_EQ(t.sounds[1].pitchVariance, 0.3f);
+  EXPECT_TRUE(t.sounds[1].loop);
+  EXPECT_EQ(t.footsteps.at("hostile").clips, (std::vector<std::string>{"a", "b"}));
+  EXPECT_FLOAT_EQ(t.footsteps.at("hostile").soundRange, 2.0f);
+}
+
+struct BrokenSounds {
+  const char* name;
+  const char* json;
+  const char* message;
+};
+
+class BrokenSoundTables : public ::testing::TestWithParam<BrokenSounds> {};
+
+TEST_P(BrokenSoundTables, AreRefusedWholeWithThePlaceAndTheProblem) {
+  const BrokenSounds& c = GetParam();
+  SoundTable t;
+  t.mixerGroup = "kept";
+  std::string error;
+  EXPECT_FALSE(ParseSoundTable(c.json, t, error));
+  EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  EXPECT_EQ(t.mixerGroup, "kept");
+  EXPECT_TRUE(t.sounds.empty());
+}
+
+#define HEAD R"({"mixerGroup": "SFX", )"
+
+INSTANTIATE_TEST_SUITE_P(
+    Sounds, BrokenSoundTables,
+    ::testing::Values(
+        BrokenSounds{"NotJson", R"({"mixerGroup": )", "not valid JSON"},
+        BrokenSounds{"NoGroup", R"({"sounds": []})", "'mixerGroup' is missing"},
+        BrokenSounds{"UnknownTopKey", HEAD R"("sounds": [], "music": []})", "unknown key 'music'"},
+        BrokenSounds{"NoSounds", R"({"mixerGroup": "SFX"})", "'sounds' must be a list"},
+        BrokenSounds{"NoClip", HEAD R"("sounds": [{"name": "woosh"}]})", "sounds[0]: 'clip' is missing"},
+        BrokenSounds{"MisspeltField", HEAD R"("sounds": [{"name": "w", "clip": "c", "volumeVarience": 0.2}]})",
+                     "sounds[0]: unknown key 'volumeVarience'"},
+        BrokenSounds{"LoudVolume", HEAD R"("sounds": [{"name": "w", "clip": "c", "volume": 1.5}]})",
+                     "'volume' must be a number from 0.0 to 1.0, not 1.5"},
+        BrokenSounds{"NegativeSpread", HEAD R"("sounds": [{"name": "w", "clip": "c", "pitchVariance": -0.1}]})",
+                     "'pitchVariance' must be a number"},
+        BrokenSounds{"ZeroPitch", HEAD R"("sounds": [{"name": "w", "clip": "c", "pitch": 0}]})",
+                     "'pitch' must be a number above 0.0"},
+        BrokenSounds{"LoopAsText", HEAD R"("sounds": [{"name": "w", "clip": "c", "loop": "yes"}]})",
+                     "'loop' must be true or false"},
+        BrokenSounds{"DuplicateName", HEAD R"("sounds": [{"name": "w", "clip": "c"}, {"name": "w", "clip": "d"}]})",
+                     "sounds[1]: the name \"w\" is already used"},
+        BrokenSounds{"EmptyFootsteps", HEAD R"("sounds": [], "footsteps": {"player": {"clips": []}}})",
+                     "footsteps.player: 'clips' must be a list of one clip or more"},
+        BrokenSounds{"FootstepClipNumber", HEAD R"("sounds": [], "footsteps": {"ally": {"clips": ["a", 3]}}})",
+                     "footsteps.ally: clips[1] must be a non-empty text"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(SoundTableFile, ErrorsNameTheFile) {
+  SoundTable t;
+  std::string error;
+  EXPECT_FALSE(LoadSoundTable("/nonexistent/sounds.json", t, error));
+  EXPECT_EQ(error, "/nonexistent/sounds.json: cannot be read");
+}
+
+}  // namespace
+}  // namespace stackup
