@@ -14,11 +14,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/input/KeyCode.h"
 #include "engine/math/Vec3.h"
 #include "game/mission/ClassObject.h"
 
 namespace stackup {
 
+class ButtonSpriteAnimator;
 class ConnectionStatus;
 class DetectObstruction;
 class GameObject;
@@ -69,6 +71,17 @@ class Manager : public Behaviour<Manager> {
   void MainMenuNow();
   void MainMenuCancel();
   void RestartNow();
+
+  // --- class abilities (ManagerAbilities.cpp) ---------------------------------------------
+  // The local player's start: the stored class's health and gadgets go to the player, and
+  // the gadgets it carries are bound to the two ability keys with their icons.
+  void UpdateAbilities();
+  // Every gadget at 100 on fixed keys, health unchanged, no icons: for trying gadgets out.
+  void TestAbilities();
+  // Key 1 or 2: its ability button shows the icon of the gadget bound to it; other keys nothing.
+  void AssignButton(KeyCode key);
+  // `button` rests on the icon of the gadget bound to `key` (the last one, in icon order).
+  void AssignSprite(KeyCode key, ButtonSpriteAnimator& button);
 
   // --- steps, reached by timers and peers --------------------------------------------------
   // Host: close the room, start every peer, thin the map.
@@ -150,6 +163,24 @@ class Manager : public Behaviour<Manager> {
   Ref<Text> Rank;
   Ref<Text> MoneyEarned;
   Ref<GameObject> AdMoney;
+
+  // --- class abilities ---------------------------------------------------------------------
+  int class_index = 0;
+  Ref<ButtonSpriteAnimator> Ability1;  // the touch button producing key 1
+  Ref<ButtonSpriteAnimator> Ability2;  // ... and key 2
+  // Gadget icons (sprite names), also read by the menu's class preview.
+  std::string Grenade = "Icons/Grenade";
+  std::string Flashbang = "Icons/Flashbang";
+  std::string EMP = "Icons/EMP";
+  std::string Drone = "Icons/Drone";
+  std::string Minicam = "Icons/Minicam";
+  std::string BreachCharge = "Icons/BreachCharge";
+  std::string WallBreachCharge = "Icons/WallBreachCharge";
+  std::string Noisemaker = "Icons/TearGas";
+  std::string AdrenalineHealth = "Icons/AdrenalineHealth";
+  std::string RiotShield = "Icons/RiotShield";
+  std::string ThermalVision = "Icons/ThermalVision";
+  std::string AmmoBag = "Icons/AmmoBag";
 
   // --- shared layer masks --------------------------------------------------------------------
   std::uint32_t KnifeCheckLayerMask = 0;
