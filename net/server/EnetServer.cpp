@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -12,6 +13,7 @@ struct EnetServer::Impl final : ServerSink {
   LogSink log;
   std::unique_ptr<RoomServer> rooms;
   bool initialised = false;
+  std::uint64_t passes = 0;
 
   ~Impl() override {
     if (host) enet_host_destroy(host);
@@ -75,6 +77,7 @@ std::unique_ptr<EnetServer> EnetServer::Create(const EnetServerOptions& options,
     return nullptr;
   }
   impl->rooms = std::make_unique<RoomServer>(options.room, *impl, impl->log);
+
   return std::unique_ptr<EnetServer>(new EnetServer(std::move(impl)));
 }
 
@@ -82,7 +85,13 @@ std::uint16_t EnetServer::port() const { return impl_->host->address.port; }
 
 const RoomServer& EnetServer::rooms() const { return *impl_->rooms; }
 
+std::uint64_t EnetServer::passes() const { return impl_->passes; }
+
 void EnetServer::ServiceOnce(int timeoutMs) {
+  // enet_host_service sends what is queued before it reads or waits, so the packets queued
+  // by the previous pass leave at the start of this one; a separate enet_host_flush would
+  // walk every peer a second time per pass, which is most of the cost under load.
+  ++impl_->passes;
   ENetEvent ev;
   int r = enet_host_service(impl_->host, &ev, static_cast<enet_uint32>(timeoutMs));
   while (r > 0) {
@@ -90,7 +99,6 @@ void EnetServer::ServiceOnce(int timeoutMs) {
     r = enet_host_check_events(impl_->host, &ev);
   }
   impl_->rooms->Flush();
-  enet_host_flush(impl_->host);
 }
 
 void EnetServer::Run(const std::atomic<bool>& stop, int pollMs) {

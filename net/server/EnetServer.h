@@ -33,6 +33,8 @@ class EnetServer {
   void Shutdown();
 
   const RoomServer& rooms() const;
+  // Service passes run so far (throughput per pass shows how well the loop batches).
+  std::uint64_t passes() const;
 
  private:
   struct Impl;

@@ -1,0 +1,128 @@
+// bench_net: the room server on loopback under the load of 250 rooms of four clients, each
+// client sending 20 state snapshots and 5 remote calls a second. Reports what the server
+// relays per second, how much of its one core that costs (and so what one core sustains),
+// and the round trip through it against a bare ENet echo measured at the same moments.
+//   Arg = load multiplier: 1 is the game's rates; 2 to 4 raise them on the same 1000 clients
+//   until the server's one core is saturated, which shows what one core sustains.
+#include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "net/loadtest/EchoServer.h"
+#include "net/loadtest/LoadGenerator.h"
+#include "net/loadtest/RoundTripProbe.h"
+#include "net/server/EnetServer.h"
+
+namespace {
+
+using namespace stackup::net;
+
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+// The room server on its own thread, publishing its counters and CPU time after every loop.
+class ServerThread {
+ public:
+  bool Start(std::string* error) {
+    EnetServerOptions options;
+    options.port = 0;
+    options.room.maxUsers = 1100;
+    server_ = EnetServer::Create(options, nullptr, error);
+    if (!server_) return false;
+    thread_ = std::thread([this] {
+      pthread_setname_np(pthread_self(), "room-server");
+      while (!stop_.load(std::memory_order_relaxed)) {
+        server_->ServiceOnce(1);
+        const ServerStats& s = server_->rooms().stats();
+        messagesIn_.store(s.messagesIn, std::memory_order_relaxed);
+        deliveries_.store(s.deliveries, std::memory_order_relaxed);
+        cpu_.store(ThreadCpuSeconds(), std::memory_order_relaxed);
+        passes_.store(server_->passes(), std::memory_order_relaxed);
+      }
+    });
+    return true;
+  }
+  ~ServerThread() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  std::uint16_t port() const { return server_->port(); }
+  struct Snapshot {
+    std::chrono::steady_clock::time_point wall;
+    double cpu;
+    std::uint64_t messagesIn, deliveries, passes;
+  };
+  Snapshot Take() const {
+    return {std::chrono::steady_clock::now(), cpu_.load(), messagesIn_.load(), deliveries_.load(), passes_.load()};
+  }
+
+ private:
+  std::unique_ptr<EnetServer> server_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<double> cpu_{0};
+  std::atomic<std::uint64_t> messagesIn_{0}, deliveries_{0}, passes_{0};
+};
+
+void BM_RoomServerRelay(benchmark::State& state) {
+  const double load = static_cast<double>(state.range(0));
+  for (auto _ : state) {
+    std::string error;
+    ServerThread server;
+    if (!server.Start(&error)) return state.SkipWithError(error.c_str());
+    auto echo = EchoServer::Start();
+    if (!echo) return state.SkipWithError("echo server did not start");
+    LoadOptions options;
+    options.port = server.port();
+    options.statesPerSecond = 20 * load;
+    options.callsPerSecond = 5 * load;
+    LoadGenerator clients(options);
+    if (!clients.Start(&error)) return state.SkipWithError(error.c_str());
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // every client sending at its rate
+
+    const auto a = server.Take();
+    RoundTrips rt;
+    if (!MeasureRoundTrips(server.port(), echo->port(), 5.0, 10.0, rt, &error))
+      return state.SkipWithError(error.c_str());
+    const auto b = server.Take();
+    clients.Stop();
+
+    const double wall = std::chrono::duration<double>(b.wall - a.wall).count();
+    const double cpu = b.cpu - a.cpu;
+    const double in = static_cast<double>(b.messagesIn - a.messagesIn);
+    const double out = static_cast<double>(b.deliveries - a.deliveries);
+    state.counters["offered_msgs_per_s"] = 1000 * 25 * load;
+    state.counters["relayed_in_per_s"] = in / wall;
+    state.counters["deliveries_per_s"] = out / wall;
+    state.counters["server_core_busy"] = cpu / wall;
+    state.counters["passes_per_s"] = static_cast<double>(b.passes - a.passes) / wall;
+    state.counters["one_core_deliveries_per_s"] = cpu > 0 ? out / cpu : 0;
+    state.counters["one_core_relayed_in_per_s"] = cpu > 0 ? in / cpu : 0;
+    const double relay99 = Percentile(rt.relayMicros, 0.99), echo99 = Percentile(rt.echoMicros, 0.99);
+    state.counters["rtt_relay_p50_us"] = Percentile(rt.relayMicros, 0.5);
+    state.counters["rtt_relay_p99_us"] = relay99;
+    state.counters["rtt_echo_p50_us"] = Percentile(rt.echoMicros, 0.5);
+    state.counters["rtt_echo_p99_us"] = echo99;
+    state.counters["rtt_p99_ratio"] = echo99 > 0 ? relay99 / echo99 : 0;
+    state.counters["rtt_samples"] = static_cast<double>(std::min(rt.relayMicros.size(), rt.echoMicros.size()));
+  }
+}
+BENCHMARK(BM_RoomServerRelay)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
