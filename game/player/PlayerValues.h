@@ -1,0 +1,66 @@
+#pragma once
+// The editor values of the local player's template, read from content/player/player.json
+// (format in content/README.md, "Player"). Nothing is thrown: a file that is missing, not
+// JSON, or has a missing, unknown or out-of-range value fails with one message naming the
+// file, the place and the problem, and the values are left as they were.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Vec3.h"
+
+namespace stackup {
+
+// A trigger box of a detection volume: centre and size in the local frame of the object
+// it hangs from, and the tag of the objects it collects.
+struct ProbeBox {
+  Vec3 center;
+  Vec3 size{1, 1, 1};
+  std::string tag;
+};
+
+struct PlayerValues {
+  // Body: capsule standing height end to end, radius, mass, surface friction.
+  float mass = 1.0f;
+  float radius = 0.35f;
+  float height = 2.0f;
+  float friction = 0.0f;
+  // Walking.
+  float currentSpeed = 4.0f;
+  float gravityForce = 1.0f;
+  float dragGround = 12.0f;
+  float dragAir = 0.5f;
+  // Camera: eye height above the body's centre, view.
+  float eyeHeight = 0.7f;
+  float fieldOfView = 60.0f;
+  float farClipPlane = 45.0f;
+  // Look limits of the camera pitch.
+  float MinimumX = -90.0f;
+  float MaximumX = 90.0f;
+  // Detection volumes (ground, stair and rope probes hang from the body, the others too;
+  // the flash probe hangs from the camera so it turns with the view).
+  ProbeBox DetectGround, DetectStair, detectRevive, flash_detect, Rappel_ForwardDetect;
+  // Weapon sway.
+  float mouseamount = 0.1f, amount = 0.02f, amountZ = 0.02f, Smooth = 3.0f;
+  // Camera shakers: default position (m) and rotation (degrees) influences.
+  Vec3 camshakePos{0.15f, 0.15f, 0.15f}, camshakeRot{1, 1, 1};
+  Vec3 camshakeDamagePos{0.15f, 0.15f, 0.15f}, camshakeDamageRot{1, 1, 1};
+  // Footsteps: clip names and how far hostiles hear them.
+  std::vector<std::string> footstepClips;
+  float soundRange = 2.0f;
+};
+
+struct PlayerValuesStatus {
+  bool ok = true;
+  std::string message;  // empty when ok
+  explicit operator bool() const { return ok; }
+};
+
+// Parse `text`, which came from `fileName` (used in messages only); `out` changes only on success.
+PlayerValuesStatus ParsePlayerValues(std::string_view text, std::string_view fileName, PlayerValues& out);
+// Read and parse a values file.
+PlayerValuesStatus LoadPlayerValues(const std::string& path, PlayerValues& out);
+// content/player/player.json of this source tree.
+std::string DefaultPlayerValuesPath();
+
+}  // namespace stackup

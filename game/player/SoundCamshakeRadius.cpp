@@ -1,0 +1,94 @@
+#include "game/player/SoundCamshakeRadius.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/fx/CameraShaker.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/ai/AllyAI.h"
+#include "game/ai/EnemyAI.h"
+#include "game/mission/Manager.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerRules.h"
+
+namespace stackup {
+
+namespace {
+
+// The squad-mate's eyes, where a flash or a blast must reach it.
+Vec3 HeadOf(const AllyAI& ally) {
+  return ally.head ? ally.head->transform().position() : ally.transform().position();
+}
+
+}  // namespace
+
+void SoundCamshakeRadius::Awake() { m = world().FindObjectOfType<Manager>(); }
+
+std::vector<Collider*> SoundCamshakeRadius::Around(const Vec3& centre, float radius, bool playersOnly) const {
+  PhysicsWorld* physics = world().Get<PhysicsWorld>();
+  if (!physics) return {};
+  const std::uint32_t mask = playersOnly ? world().layers().GetMask({"Player"}) : kAllLayers;
+  return physics->OverlapSphere(centre, radius, mask);
+}
+
+bool SoundCamshakeRadius::InTheOpen(const Vec3& to) const {
+  PhysicsWorld* physics = world().Get<PhysicsWorld>();
+  if (!physics) return true;
+  const std::uint32_t mask = m ? m->WallFloorOpaqueOnly : 0u;
+  return !physics->Linecast(transform().position() + Vec3{0, 0.2f, 0}, to, mask).has_value();
+}
+
+void SoundCamshakeRadius::SoundAlert(float radius) { SoundAlertPosition(radius, transform().position()); }
+
+void SoundCamshakeRadius::SoundAlertPosition(float radius, Vec3 pos) {
+  for (Collider* c : Around(transform().position(), radius, false))
+    if (EnemyAI* enemy = c->gameObject().GetComponent<EnemyAI>()) enemy->LookAt_LookAround(pos, 1);
+}
+
+void SoundCamshakeRadius::SoundAlertOrigin(float radius, Vec3 origin, int timeLook) {
+  for (Collider* c : Around(origin, radius, false))
+    if (EnemyAI* enemy = c->gameObject().GetComponent<EnemyAI>()) enemy->LookAt(origin, timeLook);
+}
+
+void SoundCamshakeRadius::CamShake(float magnitude, float roughness, float fadeIn, float fadeOut, float radius) {
+  const Vec3 here = transform().position();
+  for (Collider* c : Around(here, radius, true)) {
+    CameraShaker* shaker = c->gameObject().GetComponentInChildren<CameraShaker>();
+    if (!shaker) continue;
+    const float d = ShakeDistance(Distance(here, c->transform().position()), radius);
+    shaker->ShakeOnce(magnitude / d, roughness / d, fadeIn, fadeOut);
+  }
+}
+
+void SoundCamshakeRadius::PlayerFlash(float radius, float time, bool throughwall) {
+  for (Collider* c : Around(transform().position(), radius, true)) {
+    GameObject& o = c->gameObject();
+    if (Player* p = o.GetComponent<Player>())
+      if (throughwall || InTheOpen(p->transform().position())) p->GetFlashedUnconditionally(time);
+    if (AllyAI* ally = o.GetComponentInParent<AllyAI>())
+      if (throughwall || InTheOpen(HeadOf(*ally))) ally->GetFlashed(time);
+  }
+}
+
+void SoundCamshakeRadius::PlayerFlash(float radius, float time) {
+  for (Collider* c : Around(transform().position(), radius, true)) {
+    GameObject& o = c->gameObject();
+    if (Player* p = o.GetComponent<Player>())
+      if (InTheOpen(p->transform().position())) p->GetFlashed(time);
+    if (AllyAI* ally = o.GetComponent<AllyAI>())
+      if (InTheOpen(HeadOf(*ally))) ally->GetFlashed(time);
+  }
+}
+
+void SoundCamshakeRadius::PlayerDamage(float damage, float radius, bool throughwall) {
+  const int amount = static_cast<int>(damage);
+  for (Collider* c : Around(transform().position(), radius, true)) {
+    GameObject& o = c->gameObject();
+    if (Player* p = o.GetComponent<Player>())
+      if (throughwall || InTheOpen(p->transform().position())) p->TakeDamage(amount);
+    if (AllyAI* ally = o.GetComponentInParent<AllyAI>())
+      if (throughwall || InTheOpen(HeadOf(*ally))) ally->TakeDamage(amount, transform().position());
+  }
+}
+
+}  // namespace stackup
