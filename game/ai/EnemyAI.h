@@ -1,6 +1,7 @@
 #pragma once
 // A hostile's state record. So far only the mission-start call that tells it the map.
 #include "engine/core/Component.h"
+#include "engine/math/Vec3.h"
 
 namespace stackup {
 
@@ -8,9 +9,15 @@ class EnemyAI : public Behaviour<EnemyAI> {
  public:
   // Mission start, on every peer, for every hostile present: the map index 0..7.
   void UpdateLevel(int index);
+  // Look at `pos` for `time` seconds.
+  void LookAt(Vec3 pos, int time);
+  // Look at `pos` for `LookTime` seconds, then search around.
+  void LookAt_LookAround(Vec3 pos, int LookTime);
 
   bool Can_Surrender = false;
   float surrenderLikelihood = 0.0f;
+  Vec3 LookPos;
+  bool IsLookingAt = false;
 };
 
 }  // namespace stackup

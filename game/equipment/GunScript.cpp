@@ -11,4 +11,8 @@ const MethodTable& GunScript::Methods() const {
 
 void GunScript::GameStart() { Activated = true; }
 
+void GunScript::Holster() { Aiming = false; }
+
+void GunScript::Unholster() {}
+
 }  // namespace stackup

@@ -11,9 +11,14 @@ class GunScript : public Behaviour<GunScript> {
 
   // Start-of-mission draw: the gun becomes usable.
   void GameStart();
+  // Put away for an action; drawn again when it is over.
+  void Holster();
+  void Unholster();
 
   float fire_timer = 0.0f;  // seconds until the next shot may fire; negative fires at once
   bool Activated = false;   // frozen until drawn
+  bool Aiming = false;      // down the sights
+  bool IsShooting = false;  // the trigger is held and shots are leaving
 };
 
 }  // namespace stackup
