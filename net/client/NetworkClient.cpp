@@ -642,7 +642,7 @@ void NetworkClient::SendState() {
 void NetworkClient::ApplyState(StateMsg& m) {
   // Snapshots are unreliable and may trail a destroy; one for a missing view is simply stale.
   NetworkView* view = FindView(m.viewId);
-  if (!view || view->isMine() || !view->AcceptSequence(m.sequence)) return;
+  if (!view || view->isMine() || !view->AcceptSequence(m.sequence, m.sender)) return;
   const std::vector<Arg> values = FromWire(m.values);
   std::size_t pos = 0;
   for (NetworkObserved* o : view->observed()) {

@@ -42,9 +42,10 @@ const std::vector<NetworkObserved*>& NetworkView::observed() {
   return observed_;
 }
 
-bool NetworkView::AcceptSequence(std::uint16_t seq) {
+bool NetworkView::AcceptSequence(std::uint16_t seq, int sender) {
   // Wrapping comparison: a snapshot is newer when it is less than half the range ahead.
-  if (haveSequence_ && static_cast<std::int16_t>(seq - lastSequence_) <= 0) return false;
+  if (haveSequence_ && sender == lastSender_ && static_cast<std::int16_t>(seq - lastSequence_) <= 0) return false;
+  lastSender_ = sender;
   haveSequence_ = true;
   lastSequence_ = seq;
   return true;

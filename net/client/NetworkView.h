@@ -47,8 +47,9 @@ class NetworkView : public Behaviour<NetworkView> {
 
   // Components of this object that send state (found once, on first use).
   const std::vector<NetworkObserved*>& observed();
-  // Receiver bookkeeping for state: accept only snapshots newer than the last one.
-  bool AcceptSequence(std::uint16_t seq);
+  // Receiver bookkeeping for state: accept only snapshots newer than the last one from the
+  // same sender (a new host numbers its snapshots afresh).
+  bool AcceptSequence(std::uint16_t seq, int sender = 0);
   std::uint16_t NextSendSequence() { return ++sendSequence_; }
   double nextSendTime = 0;
 
@@ -64,6 +65,7 @@ class NetworkView : public Behaviour<NetworkView> {
   bool observedFound_ = false;
   bool haveSequence_ = false;
   std::uint16_t lastSequence_ = 0;
+  int lastSender_ = 0;
   std::uint16_t sendSequence_ = 0;
   std::vector<NetworkObserved*> observed_;
 };
