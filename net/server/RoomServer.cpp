@@ -55,13 +55,13 @@ void RoomServer::OnDisconnect(PeerId id) {
   --users_;
 }
 
-void RoomServer::OnReceive(PeerId id, Channel channel, std::span<const std::uint8_t> packet) {
+void RoomServer::OnReceive(PeerId id, Channel, std::span<const std::uint8_t> packet) {
   Peer* peer = Find(id);
   if (!peer) return;
   FrameReader reader(packet);
   RawFrame frame;
   while (reader.Next(frame)) {
-    HandleFrame(id, *peer, channel, frame);
+    HandleFrame(id, *peer, frame);
     if (!peer->connected) return;  // refused mid-packet
   }
   if (reader.malformed()) Drop(id, *peer, "broken frame header; rest of packet ignored");
@@ -77,7 +77,7 @@ void RoomServer::Drop(PeerId id, Peer& peer, std::string_view why) {
   ++peer.malformedLogged;
 }
 
-void RoomServer::HandleFrame(PeerId id, Peer& peer, Channel channel, const RawFrame& frame) {
+void RoomServer::HandleFrame(PeerId id, Peer& peer, const RawFrame& frame) {
   if (!peer.greeted && frame.type != MessageType::Hello) return Drop(id, peer, "message before hello");
   switch (frame.type) {
     case MessageType::Hello:
@@ -87,7 +87,7 @@ void RoomServer::HandleFrame(PeerId id, Peer& peer, Channel channel, const RawFr
     case MessageType::Instantiate:
     case MessageType::Destroy:
     case MessageType::State:
-      return HandleRelay(id, peer, channel, frame);
+      return HandleRelay(id, peer, frame);
     default:
       break;
   }
@@ -178,7 +178,7 @@ void RoomServer::Kick(PeerId id, Peer& peer, DisconnectCause cause) {
   OnDisconnect(id);
 }
 
-void RoomServer::HandleRelay(PeerId id, Peer& peer, Channel channel, const RawFrame& frame) {
+void RoomServer::HandleRelay(PeerId id, Peer& peer, const RawFrame& frame) {
   if (peer.room < 0) return Drop(id, peer, std::string(MessageTypeName(frame.type)) + " outside a room");
   Room& room = rooms_[peer.room];
   const std::int32_t actor = peer.actor;
@@ -255,7 +255,6 @@ void RoomServer::HandleRelay(PeerId id, Peer& peer, Channel channel, const RawFr
     default:
       return;
   }
-  (void)channel;
 }
 
 int RoomServer::CreateRoom(int pool, std::uint8_t maxPlayers) {

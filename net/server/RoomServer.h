@@ -36,7 +36,8 @@ class RoomServer {
 
   // A new connection. False when the user cap refuses it (the sink is told to disconnect).
   bool OnConnect(PeerId peer);
-  // A packet from a connected peer.
+  // A packet from a connected peer. Frames are judged by type, not by the channel they came
+  // on; relayed frames leave on the channel of their type (state unreliable, the rest reliable).
   void OnReceive(PeerId peer, Channel channel, std::span<const std::uint8_t> packet);
   // The connection ended (either side); the peer leaves its room.
   void OnDisconnect(PeerId peer);
@@ -81,9 +82,10 @@ class RoomServer {
   };
 
   Peer* Find(PeerId peer);
-  void HandleFrame(PeerId id, Peer& peer, Channel channel, const RawFrame& frame);
+  void HandleFrame(PeerId id, Peer& peer, const RawFrame& frame);
   void HandleHello(PeerId id, Peer& peer, std::span<const std::uint8_t> body);
-  void HandleRelay(PeerId id, Peer& peer, Channel channel, const RawFrame& frame);
+  // Rpc, Instantiate, Destroy, State: checked in place, stamped and copied to recipients.
+  void HandleRelay(PeerId id, Peer& peer, const RawFrame& frame);
   void JoinRoom(PeerId id, Peer& peer, int roomIndex);
   void LeaveRoom(PeerId id, Peer& peer);
   int CreateRoom(int pool, std::uint8_t maxPlayers);
