@@ -96,7 +96,7 @@ void BM_RoomServerRelay(benchmark::State& state) {
 
     const auto a = server.Take();
     RoundTrips rt;
-    if (!MeasureRoundTrips(server.port(), echo->port(), 5.0, 10.0, rt, &error))
+    if (!MeasureRoundTrips(server.port(), echo->port(), 8.0, 5.0, rt, &error))
       return state.SkipWithError(error.c_str());
     const auto b = server.Take();
     clients.Stop();

@@ -13,7 +13,7 @@ struct LoadOptions {
   std::uint16_t port = 0;         // the room server on 127.0.0.1
   int rooms = 250;
   int playersPerRoom = 4;
-  int threads = 10;
+  int threads = 4;
   double statesPerSecond = 20;    // per client, unreliable
   double callsPerSecond = 5;      // per client, reliable remote calls to the others
 };
