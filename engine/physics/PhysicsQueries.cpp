@@ -1,0 +1,351 @@
+// The exact queries of PhysicsWorld: Bullet's broadphase finds candidates, our shape tests
+// decide hits in double precision.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+
+namespace stackup {
+
+namespace {
+
+using geom::DVec3;
+using Impl = PhysicsWorld::Impl;
+
+// Rays are not searched beyond this (a whole map is far smaller).
+constexpr double kMaxQueryDistance = 1e6;
+
+bool Finite(float f) { return std::isfinite(f); }
+
+// One log line per bad call, naming the query and what was wrong with it.
+bool Reject(Impl& m, const char* query, const std::string& why) {
+  m.world.log().Warn(std::string("Physics.") + query + ": " + why + "; no hit");
+  return false;
+}
+
+bool CheckRay(Impl& m, const char* q, const Vec3& origin, const Vec3& dir, float dist, DVec3& unit) {
+  if (!origin.IsFinite()) return Reject(m, q, "origin is not finite");
+  if (!dir.IsFinite()) return Reject(m, q, "direction is not finite");
+  const DVec3 d(dir);
+  const double len = d.Length();
+  if (!(len > 1e-12)) return Reject(m, q, "direction is zero");
+  if (!Finite(dist)) return Reject(m, q, "distance is not finite");
+  if (dist < 0) return Reject(m, q, "distance is negative");
+  unit = d / len;
+  return true;
+}
+
+bool CheckRadius(Impl& m, const char* q, float r) {
+  if (!Finite(r)) return Reject(m, q, "radius is not finite");
+  if (r < 0) return Reject(m, q, "radius is negative");
+  return true;
+}
+
+bool CheckBoxInput(Impl& m, const char* q, const Vec3& centre, const Vec3& he, const Quat& rot) {
+  if (!centre.IsFinite()) return Reject(m, q, "centre is not finite");
+  if (!he.IsFinite()) return Reject(m, q, "half extents are not finite");
+  if (he.x < 0 || he.y < 0 || he.z < 0) return Reject(m, q, "half extents are negative");
+  if (!rot.IsFinite() || rot.Dot(rot) < 1e-12f) return Reject(m, q, "rotation is not a rotation");
+  return true;
+}
+
+// Whether the collider record takes part in a query with this mask and trigger rule.
+bool Eligible(const Impl::ColliderRec& r, std::uint32_t mask, QueryTriggers triggers) {
+  if (!r.live) return false;
+  if (r.trigger && triggers == QueryTriggers::Ignore) return false;
+  return (mask >> r.collider->gameObject().layer()) & 1u;
+}
+
+bool RayTouchesBox(const DVec3& o, const DVec3& d, double inflate, double limit, const DVec3& mn, const DVec3& mx) {
+  double t0 = 0, t1 = limit;
+  for (int a = 0; a < 3; ++a) {
+    const double lo = mn[a] - inflate, hi = mx[a] + inflate;
+    if (d[a] == 0) {
+      if (o[a] < lo || o[a] > hi) return false;
+      continue;
+    }
+    double ta = (lo - o[a]) / d[a], tb = (hi - o[a]) / d[a];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+bool BoxesTouch(const DVec3& a0, const DVec3& a1, const DVec3& b0, const DVec3& b1) {
+  return a0.x <= b1.x && a1.x >= b0.x && a0.y <= b1.y && a1.y >= b0.y && a0.z <= b1.z && a1.z >= b0.z;
+}
+
+RaycastHit ToHit(const Impl& m, int c, const geom::ShapeHit& h) {
+  RaycastHit hit;
+  hit.point = h.point.ToVec3();
+  hit.normal = h.normal.ToVec3();
+  hit.distance = static_cast<float>(h.t);
+  const auto& r = m.colliders[static_cast<std::size_t>(c)];
+  hit.collider = r.collider;
+  hit.rigidbody = r.body >= 0 ? m.bodies[static_cast<std::size_t>(r.body)].rb : nullptr;
+  return hit;
+}
+
+// Casts a ray (radius 0) or a sphere along the candidates; keeps the nearest hit or all.
+class CastVisitor : public bullet::CandidateVisitor {
+ public:
+  CastVisitor(const Impl& m, DVec3 o, DVec3 d, double radius, std::uint32_t mask, QueryTriggers triggers, bool all)
+      : m_(m), o_(o), d_(d), radius_(radius), mask_(mask), triggers_(triggers), all_(all) {}
+
+  double Visit(std::uint32_t tag, bool isBody, double limit) override {
+    if (isBody) {
+      for (int c : m_.bodies[tag].children) limit = Test(c, limit);
+      return limit;
+    }
+    return Test(static_cast<int>(tag), limit);
+  }
+
+  struct Found {
+    int collider;
+    std::uint64_t order;
+    geom::ShapeHit hit;
+  };
+  std::vector<Found> found;
+  int best = -1;
+
+ private:
+  double Test(int c, double limit) {
+    const auto& r = m_.colliders[static_cast<std::size_t>(c)];
+    if (!Eligible(r, mask_, triggers_)) return limit;
+    if (!RayTouchesBox(o_, d_, radius_, limit, r.mn, r.mx)) return limit;
+    geom::ShapeHit h;
+    const bool ok = radius_ > 0 ? r.shape.exact.SphereCast(o_, d_, radius_, limit, h) : r.shape.exact.Raycast(o_, d_, limit, h);
+    if (!ok) return limit;
+    if (all_) {
+      found.push_back({c, r.order, h});
+      return limit;
+    }
+    if (best < 0 || h.t < found[0].hit.t || (h.t == found[0].hit.t && r.order < found[0].order)) {
+      found.assign(1, {c, r.order, h});
+      best = c;
+    }
+    return h.t;
+  }
+
+  const Impl& m_;
+  DVec3 o_, d_;
+  double radius_;
+  std::uint32_t mask_;
+  QueryTriggers triggers_;
+  bool all_;
+};
+
+// Collects colliders that pass an overlap test, or stops at the first one.
+template <class Test>
+class OverlapVisitor : public bullet::CandidateVisitor {
+ public:
+  OverlapVisitor(const Impl& m, DVec3 mn, DVec3 mx, std::uint32_t mask, QueryTriggers triggers, bool first, Test test)
+      : m_(m), mn_(mn), mx_(mx), mask_(mask), triggers_(triggers), first_(first), test_(test) {}
+
+  double Visit(std::uint32_t tag, bool isBody, double) override {
+    if (isBody) {
+      for (int c : m_.bodies[tag].children)
+        if (Check(c) && first_) return -1;
+      return 0;
+    }
+    return Check(static_cast<int>(tag)) && first_ ? -1 : 0;
+  }
+
+  std::vector<int> found;
+
+ private:
+  bool Check(int c) {
+    const auto& r = m_.colliders[static_cast<std::size_t>(c)];
+    if (!Eligible(r, mask_, triggers_) || !BoxesTouch(mn_, mx_, r.mn, r.mx)) return false;
+    if (!test_(r.shape.exact)) return false;
+    found.push_back(c);
+    return true;
+  }
+
+  const Impl& m_;
+  DVec3 mn_, mx_;
+  std::uint32_t mask_;
+  QueryTriggers triggers_;
+  bool first_;
+  Test test_;
+};
+
+std::vector<Collider*> InCreationOrder(const Impl& m, std::vector<int> found) {
+  std::sort(found.begin(), found.end(), [&](int a, int b) {
+    return m.colliders[static_cast<std::size_t>(a)].order < m.colliders[static_cast<std::size_t>(b)].order;
+  });
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  std::vector<Collider*> out;
+  out.reserve(found.size());
+  for (int c : found) out.push_back(m.colliders[static_cast<std::size_t>(c)].collider);
+  return out;
+}
+
+std::vector<RaycastHit> Sorted(const Impl& m, std::vector<CastVisitor::Found> found) {
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return a.hit.t != b.hit.t ? a.hit.t < b.hit.t : a.order < b.order;
+  });
+  std::vector<RaycastHit> out;
+  out.reserve(found.size());
+  for (const auto& f : found) out.push_back(ToHit(m, f.collider, f.hit));
+  return out;
+}
+
+template <class Test>
+std::vector<int> Overlap(Impl& m, const DVec3& mn, const DVec3& mx, std::uint32_t mask, QueryTriggers triggers,
+                         bool first, Test test) {
+  m.SyncFresh();
+  OverlapVisitor<Test> v(m, mn, mx, mask, triggers, first, test);
+  m.scene.BoxCandidates(mn, mx, v);
+  return std::move(v.found);
+}
+
+DVec3 BoxExtent(const geom::DMat3& rot, const DVec3& he) {
+  DVec3 e;
+  for (int i = 0; i < 3; ++i) e[i] = std::abs(rot.c[0][i]) * he.x + std::abs(rot.c[1][i]) * he.y + std::abs(rot.c[2][i]) * he.z;
+  return e;
+}
+
+}  // namespace
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                std::uint32_t layerMask, QueryTriggers triggers) {
+  Impl& m = *impl_;
+  DVec3 d;
+  if (!CheckRay(m, "Raycast", origin, direction, maxDistance, d)) return std::nullopt;
+  m.SyncFresh();
+  CastVisitor v(m, DVec3(origin), d, 0, layerMask, triggers, false);
+  m.scene.RayCandidates(DVec3(origin), d, 0, std::min<double>(maxDistance, kMaxQueryDistance), v);
+  if (v.best < 0) return std::nullopt;
+  return ToHit(m, v.best, v.found[0].hit);
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                 std::uint32_t layerMask, QueryTriggers triggers) {
+  Impl& m = *impl_;
+  DVec3 d;
+  if (!CheckRay(m, "RaycastAll", origin, direction, maxDistance, d)) return {};
+  m.SyncFresh();
+  CastVisitor v(m, DVec3(origin), d, 0, layerMask, triggers, true);
+  m.scene.RayCandidates(DVec3(origin), d, 0, std::min<double>(maxDistance, kMaxQueryDistance), v);
+  return Sorted(m, std::move(v.found));
+}
+
+std::optional<RaycastHit> PhysicsWorld::Linecast(const Vec3& start, const Vec3& end, std::uint32_t layerMask,
+                                                 QueryTriggers triggers) {
+  if (!start.IsFinite() || !end.IsFinite()) {
+    Reject(*impl_, "Linecast", "an end point is not finite");
+    return std::nullopt;
+  }
+  const Vec3 delta = end - start;
+  const float len = delta.Magnitude();
+  if (len == 0) return std::nullopt;
+  return Raycast(start, delta, len, layerMask, triggers);
+}
+
+std::optional<RaycastHit> PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction,
+                                                   float maxDistance, std::uint32_t layerMask, QueryTriggers triggers) {
+  Impl& m = *impl_;
+  DVec3 d;
+  if (!CheckRadius(m, "SphereCast", radius) || !CheckRay(m, "SphereCast", origin, direction, maxDistance, d))
+    return std::nullopt;
+  m.SyncFresh();
+  CastVisitor v(m, DVec3(origin), d, radius, layerMask, triggers, false);
+  m.scene.RayCandidates(DVec3(origin), d, radius, std::min<double>(maxDistance, kMaxQueryDistance), v);
+  if (v.best < 0) return std::nullopt;
+  return ToHit(m, v.best, v.found[0].hit);
+}
+
+std::vector<RaycastHit> PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
+                                                    float maxDistance, std::uint32_t layerMask, QueryTriggers triggers) {
+  Impl& m = *impl_;
+  DVec3 d;
+  if (!CheckRadius(m, "SphereCastAll", radius) || !CheckRay(m, "SphereCastAll", origin, direction, maxDistance, d))
+    return {};
+  m.SyncFresh();
+  CastVisitor v(m, DVec3(origin), d, radius, layerMask, triggers, true);
+  m.scene.RayCandidates(DVec3(origin), d, radius, std::min<double>(maxDistance, kMaxQueryDistance), v);
+  return Sorted(m, std::move(v.found));
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& centre, float radius, std::uint32_t layerMask,
+                                                   QueryTriggers triggers) {
+  Impl& m = *impl_;
+  if (!centre.IsFinite()) {
+    Reject(m, "OverlapSphere", "centre is not finite");
+    return {};
+  }
+  if (!CheckRadius(m, "OverlapSphere", radius)) return {};
+  const DVec3 c(centre), e{radius, radius, radius};
+  const double r = radius;
+  auto found = Overlap(m, c - e, c + e, layerMask, triggers, false,
+                       [&](const geom::ExactShape& s) { return s.OverlapsSphere(c, r); });
+  return InCreationOrder(m, std::move(found));
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapBox(const Vec3& centre, const Vec3& halfExtents, const Quat& rotation,
+                                                std::uint32_t layerMask, QueryTriggers triggers) {
+  Impl& m = *impl_;
+  if (!CheckBoxInput(m, "OverlapBox", centre, halfExtents, rotation)) return {};
+  const DVec3 c(centre), he(halfExtents);
+  const geom::DMat3 rot = geom::DMat3::FromQuat(rotation);
+  const DVec3 e = BoxExtent(rot, he);
+  auto found = Overlap(m, c - e, c + e, layerMask, triggers, false,
+                       [&](const geom::ExactShape& s) { return s.OverlapsBox(c, rot, he); });
+  return InCreationOrder(m, std::move(found));
+}
+
+bool PhysicsWorld::CheckBox(const Vec3& centre, const Vec3& halfExtents, const Quat& rotation, std::uint32_t layerMask,
+                            QueryTriggers triggers) {
+  Impl& m = *impl_;
+  if (!CheckBoxInput(m, "CheckBox", centre, halfExtents, rotation)) return false;
+  const DVec3 c(centre), he(halfExtents);
+  const geom::DMat3 rot = geom::DMat3::FromQuat(rotation);
+  const DVec3 e = BoxExtent(rot, he);
+  return !Overlap(m, c - e, c + e, layerMask, triggers, true,
+                  [&](const geom::ExactShape& s) { return s.OverlapsBox(c, rot, he); })
+              .empty();
+}
+
+bool PhysicsWorld::CheckSphere(const Vec3& centre, float radius, std::uint32_t layerMask, QueryTriggers triggers) {
+  Impl& m = *impl_;
+  if (!centre.IsFinite()) return Reject(m, "CheckSphere", "centre is not finite");
+  if (!CheckRadius(m, "CheckSphere", radius)) return false;
+  const DVec3 c(centre), e{radius, radius, radius};
+  const double r = radius;
+  return !Overlap(m, c - e, c + e, layerMask, triggers, true,
+                  [&](const geom::ExactShape& s) { return s.OverlapsSphere(c, r); })
+              .empty();
+}
+
+std::optional<RaycastHit> PhysicsWorld::BackendRaycast(const Vec3& origin, const Vec3& direction, float maxDistance) {
+  Impl& m = *impl_;
+  DVec3 d;
+  if (!CheckRay(m, "BackendRaycast", origin, direction, maxDistance, d)) return std::nullopt;
+  const Vec3 to = origin + d.ToVec3() * maxDistance;
+  auto h = m.scene.StockRaycast(origin, to);
+  if (!h) return std::nullopt;
+  int c = static_cast<int>(h->tag);
+  if (h->isBody) {
+    const auto& kids = m.bodies[h->tag].children;
+    if (kids.empty()) return std::nullopt;
+    c = kids.front();
+  }
+  RaycastHit hit;
+  hit.point = h->point;
+  hit.normal = h->normal;
+  hit.distance = h->distance;
+  hit.collider = m.colliders[static_cast<std::size_t>(c)].collider;
+  const int b = m.colliders[static_cast<std::size_t>(c)].body;
+  hit.rigidbody = b >= 0 ? m.bodies[static_cast<std::size_t>(b)].rb : nullptr;
+  return hit;
+}
+
+}  // namespace stackup

@@ -1,0 +1,125 @@
+#pragma once
+// Internal state of a PhysicsWorld, shared by its .cpp files and by the physics
+// components. Not for game code.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/physics/ColliderShape.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/bullet/BulletScene.h"
+
+namespace stackup {
+
+class Transform;
+
+struct PhysicsWorld::Impl {
+  using Id = bullet::BulletScene::Id;
+
+  struct ColliderRec {
+    Collider* collider = nullptr;
+    const Transform* transform = nullptr;
+    std::uint64_t order = 0;
+    ColliderGeometry geometry;
+    ColliderShape shape;
+    geom::DVec3 mn, mx;      // world bounds of the exact shape
+    std::uint32_t version = 0;
+    int body = -1;           // attached body record
+    Id object = -1;          // own backend object (scenery or trigger)
+    bullet::Pose relative;   // compound child: pose in the body's object frame
+    bool trigger = false;
+    bool live = false;
+  };
+  struct BodyRec {
+    Rigidbody* rb = nullptr;
+    Transform* transform = nullptr;
+    Id id = -1;
+    std::vector<int> children;  // colliders in the compound
+    std::vector<int> triggers;  // trigger colliders riding along
+    std::uint32_t version = 0;
+    Vec3 velocityBefore;        // at the start of the step, for contact reports
+    bool live = false;
+  };
+  struct JointRec {
+    Joint* joint = nullptr;
+    Id id = -1;               // backend constraint, -1 while not built (springs never are)
+    int body = -1, connected = -1;
+    bullet::Pose frameA, frameB;
+    bool framesSet = false;
+    bool built = false;
+    bool warned = false;
+    bool live = false;
+  };
+  struct TriggerPair {
+    std::uint64_t lo, hi;     // creation orders, ascending
+    int trigger, other;       // collider records
+    std::uint64_t triggerOrder;
+    bool operator<(const TriggerPair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
+    bool operator==(const TriggerPair& o) const { return lo == o.lo && hi == o.hi; }
+  };
+  struct ContactPair {
+    std::uint64_t lo, hi;
+    int a, b;                 // a has order lo
+    std::vector<bullet::ContactReport> points;  // tagA is a
+    bool operator<(const ContactPair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
+  };
+
+  explicit Impl(World& w);
+
+  // --- registration ----------------------------------------------------------------------------
+  void AddCollider(Collider& c);
+  void RemoveCollider(Collider& c);
+  void ReAddCollider(Collider& c);
+  void AddBody(Rigidbody& rb);
+  void RemoveBody(Rigidbody& rb);
+  void BodySettingsChanged(Rigidbody& rb);
+  void AddJoint(Joint& j);
+  void RemoveJoint(Joint& j);
+  void JointChanged(Joint& j, bool newRestPose);
+
+  int FindBody(const Transform& t) const;
+  void AttachCollider(int c);
+  void RefreshShape(int c);
+  void DetachCollider(int c, bool rebuildBody);
+  void RebuildBody(int b);
+  void DropJointsOf(int b);
+  bullet::BodySpec BodySpecOf(int b) const;
+  std::vector<bullet::BodyChild> ChildrenOf(int b);
+  bullet::Pose ObjectPose(const Transform& t) const;
+  bool Dynamic(int c) const;
+
+  // --- step --------------------------------------------------------------------------------------
+  void SyncCollider(int c);
+  void SyncAll();
+  void SyncFresh();
+  void PushBodies();
+  void EnsureJoints();
+  void BuildJoint(int j);
+  void ApplySprings(float dt);
+  void WriteBack();
+  void RefreshAttached(int b);
+  void DispatchEvents();
+  void PurgePairs(std::uint64_t order);
+  bool ValidCollider(int c, std::uint64_t order) const;
+  bool LayersMeet(int a, int b) const;
+
+  World& world;
+  bullet::BulletScene scene;
+  std::array<std::uint32_t, 32> collides;  // bit b of collides[a]: layers a and b meet
+  Vec3 gravity{0, -9.81f, 0};
+  std::uint64_t nextOrder = 1;
+
+  std::vector<ColliderRec> colliders;
+  std::vector<BodyRec> bodies;
+  std::vector<JointRec> joints;
+  std::vector<int> freeColliders, freeBodies, freeJoints;
+  std::vector<int> fresh;  // colliders enabled since the last sync
+  std::size_t liveColliders = 0, liveBodies = 0;
+
+  std::vector<TriggerPair> triggerPairs;   // inside as of the last step, sorted
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> contactPairs;  // touching, sorted
+  float lastStep = 0.02f;
+};
+
+}  // namespace stackup

@@ -1,0 +1,825 @@
+#include "engine/physics/bullet/BulletScene.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace stackup::bullet {
+
+namespace {
+
+enum ObjectKind : int { kStatic = 0, kTrigger = 1, kBody = 2 };
+constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+
+btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+btTransform ToBt(const Pose& p) { return btTransform(ToBt(p.rotation).normalized(), ToBt(p.position)); }
+Pose FromBt(const btTransform& t) { return {FromBt(t.getOrigin()), FromBt(t.getRotation())}; }
+
+// A Bullet shape with whatever it points into.
+struct OwnedShape {
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleIndexVertexArray> arrays;
+  std::vector<float> vertices;
+  std::vector<int> indices;
+};
+
+OwnedShape MakeShape(const ShapeSpec& s) {
+  OwnedShape out;
+  switch (s.type) {
+    case ShapeType::Box: {
+      const Vec3 he{std::max(s.halfExtents.x, 1e-4f), std::max(s.halfExtents.y, 1e-4f), std::max(s.halfExtents.z, 1e-4f)};
+      auto box = std::make_unique<btBoxShape>(ToBt(he));
+      // Bullet keeps the margin inside the box; keep it small against thin boards.
+      box->setMargin(std::min(0.04f, 0.2f * std::min({he.x, he.y, he.z})));
+      out.shape = std::move(box);
+      break;
+    }
+    case ShapeType::Sphere:
+      out.shape = std::make_unique<btSphereShape>(std::max(s.radius, 1e-4f));
+      break;
+    case ShapeType::Capsule: {
+      const float r = std::max(s.radius, 1e-4f), h = 2 * std::max(s.halfHeight, 0.0f);
+      if (h <= 0) out.shape = std::make_unique<btSphereShape>(r);
+      else if (s.axis == 0) out.shape = std::make_unique<btCapsuleShapeX>(r, h);
+      else if (s.axis == 2) out.shape = std::make_unique<btCapsuleShapeZ>(r, h);
+      else out.shape = std::make_unique<btCapsuleShape>(r, h);
+      break;
+    }
+    case ShapeType::Hull: {
+      auto hull = std::make_unique<btConvexHullShape>();
+      for (const Vec3& v : s.vertices) hull->addPoint(ToBt(v), false);
+      hull->recalcLocalAabb();
+      hull->setMargin(0.005f);
+      hull->initializePolyhedralFeatures();
+      out.shape = std::move(hull);
+      break;
+    }
+    case ShapeType::Mesh: {
+      for (const Vec3& v : s.vertices) out.vertices.insert(out.vertices.end(), {v.x, v.y, v.z});
+      for (std::uint32_t i : s.indices) out.indices.push_back(static_cast<int>(i));
+      out.arrays = std::make_unique<btTriangleIndexVertexArray>(
+          static_cast<int>(out.indices.size() / 3), out.indices.data(), static_cast<int>(3 * sizeof(int)),
+          static_cast<int>(s.vertices.size()), out.vertices.data(), static_cast<int>(3 * sizeof(float)));
+      out.shape = std::make_unique<btBvhTriangleMeshShape>(out.arrays.get(), true);
+      break;
+    }
+  }
+  return out;
+}
+
+// Smallest half size of a shape, for continuous collision thresholds.
+float MinHalfSize(const btCollisionShape& shape) {
+  btVector3 mn, mx;
+  shape.getAabb(btTransform::getIdentity(), mn, mx);
+  const btVector3 e = (mx - mn) * 0.5f;
+  return std::max(0.0f, std::min({e.x(), e.y(), e.z()}));
+}
+
+}  // namespace
+
+struct BulletScene::Impl {
+  struct ObjectRec {
+    std::unique_ptr<btCollisionObject> object;
+    OwnedShape shape;
+    btTransform local = btTransform::getIdentity();
+    Material material;
+    std::int32_t ownerBody = -1;
+    bool live = false;
+  };
+  struct BodyRec {
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> empty;
+    std::vector<OwnedShape> children;
+    std::vector<std::uint32_t> childTags;
+    std::vector<Material> childMaterials;
+    btTransform principal = btTransform::getIdentity();  // centre of mass frame in the object frame
+    btVector3 unitInertia{0.1f, 0.1f, 0.1f};             // inertia per kilogram
+    BodySpec spec;
+    float dampedDt = -1, dampedDrag = -1, dampedAngular = -1;
+    bool live = false;
+  };
+  struct JointRec {
+    std::unique_ptr<btTypedConstraint> constraint;
+    std::int32_t a = -1, b = -1;
+    bool inWorld = false;
+    bool live = false;
+  };
+
+  class Dispatcher : public btCollisionDispatcher {
+   public:
+    Dispatcher(btCollisionConfiguration* c, Impl* impl) : btCollisionDispatcher(c), impl_(impl) {}
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+      if (!impl_->PairAllowed(a, b)) return false;
+      return btCollisionDispatcher::needsCollision(a, b);
+    }
+
+   private:
+    Impl* impl_;
+  };
+
+  class PairFilter : public btOverlapFilterCallback {
+   public:
+    explicit PairFilter(Impl* impl) : impl_(impl) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+      return impl_->PairAllowed(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                                static_cast<const btCollisionObject*>(p1->m_clientObject));
+    }
+
+   private:
+    Impl* impl_;
+  };
+
+  class World : public btDiscreteDynamicsWorld {
+   public:
+    World(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c, Impl* impl)
+        : btDiscreteDynamicsWorld(d, b, s, c), impl_(impl) {}
+    // Drop the contacts the layer rules forbid before the solver sees them, and give the
+    // rest the average of the two materials.
+    void performDiscreteCollisionDetection() override {
+      btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+      impl_->FilterContacts();
+    }
+    bool IsPredictive(const btPersistentManifold* m) const {
+      return m_predictiveManifolds.findLinearSearch(const_cast<btPersistentManifold*>(m)) < m_predictiveManifolds.size();
+    }
+
+   private:
+    Impl* impl_;
+  };
+
+  btDefaultCollisionConfiguration config;
+  Dispatcher dispatcher{&config, this};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  World world{&dispatcher, &broadphase, &solver, &config, this};
+  PairFilter pairFilter{this};
+  // The fixed end of joints that connect a body to the world (our own, not Bullet's shared one).
+  btRigidBody anchor{btRigidBody::btRigidBodyConstructionInfo(0, nullptr, nullptr)};
+  btVector3 gravity{0, -9.81f, 0};
+  std::function<bool(std::uint32_t, std::uint32_t)> contactFilter;
+
+  std::vector<ObjectRec> objects;
+  std::vector<BodyRec> bodies;
+  std::vector<JointRec> joints;
+  std::vector<Id> freeObjects, freeBodies, freeJoints;
+
+  struct StackItem {
+    const btDbvtNode* node;
+    double t;
+  };
+  mutable std::vector<StackItem> rayStack;
+  mutable std::vector<const btDbvtNode*> boxStack;
+
+  Impl() {
+    world.setGravity(gravity);
+    world.setForceUpdateAllAabbs(false);  // statics are updated by hand when they move
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
+  }
+
+  ~Impl() {
+    for (auto& j : joints)
+      if (j.live && j.inWorld) world.removeConstraint(j.constraint.get());
+    for (auto& b : bodies)
+      if (b.live) world.removeRigidBody(b.body.get());
+    for (auto& o : objects)
+      if (o.live) world.removeCollisionObject(o.object.get());
+  }
+
+  static bool IsTrigger(const btCollisionObject* o) { return o->getUserIndex() == kTrigger; }
+  static bool IsDynamic(const btCollisionObject* o) { return o->getUserIndex() == kBody && !o->isStaticOrKinematicObject(); }
+
+  // Which pairs may meet at all: triggers meet non-triggers (except the body they ride on);
+  // dynamic bodies meet everything; statics and kinematics do not meet each other.
+  bool PairAllowed(const btCollisionObject* a, const btCollisionObject* b) const {
+    const bool ta = IsTrigger(a), tb = IsTrigger(b);
+    if (ta && tb) return false;
+    if (ta || tb) {
+      const btCollisionObject* trig = ta ? a : b;
+      const btCollisionObject* other = ta ? b : a;
+      const ObjectRec& rec = objects[static_cast<std::size_t>(trig->getUserIndex2())];
+      return !(other->getUserIndex() == kBody && other->getUserIndex2() == rec.ownerBody);
+    }
+    return IsDynamic(a) || IsDynamic(b);
+  }
+
+  // Tag and material of the shape behind a contact; false when the body has no such child.
+  bool ShapeOf(const btCollisionObject* o, int index, std::uint32_t& tag, Material& m) const {
+    if (o->getUserIndex() != kBody) {
+      const ObjectRec& r = objects[static_cast<std::size_t>(o->getUserIndex2())];
+      tag = static_cast<std::uint32_t>(o->getUserIndex3());
+      m = r.material;
+      return true;
+    }
+    const BodyRec& b = bodies[static_cast<std::size_t>(o->getUserIndex2())];
+    if (index < 0 || static_cast<std::size_t>(index) >= b.childTags.size()) return false;
+    tag = b.childTags[static_cast<std::size_t>(index)];
+    m = b.childMaterials[static_cast<std::size_t>(index)];
+    return true;
+  }
+
+  // Some child of a body (or the object itself) may touch the other side.
+  bool AnyAllowed(const btCollisionObject* a, const btCollisionObject* b) const {
+    auto tagsOf = [&](const btCollisionObject* o) {
+      std::vector<std::uint32_t> t;
+      if (o->getUserIndex() != kBody) t.push_back(static_cast<std::uint32_t>(o->getUserIndex3()));
+      else t = bodies[static_cast<std::size_t>(o->getUserIndex2())].childTags;
+      return t;
+    };
+    for (std::uint32_t x : tagsOf(a))
+      for (std::uint32_t y : tagsOf(b))
+        if (contactFilter(x, y)) return true;
+    return false;
+  }
+
+  void FilterContacts() {
+    if (!contactFilter) return;
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      const btCollisionObject* a = m->getBody0();
+      const btCollisionObject* b = m->getBody1();
+      for (int j = m->getNumContacts() - 1; j >= 0; --j) {
+        btManifoldPoint& p = m->getContactPoint(j);
+        std::uint32_t tagA, tagB;
+        Material ma, mb;
+        const bool ka = ShapeOf(a, p.m_index0, tagA, ma), kb = ShapeOf(b, p.m_index1, tagB, mb);
+        bool allowed;
+        if (ka && kb) {
+          allowed = contactFilter(tagA, tagB);
+        } else {
+          // Predictive (swept) contacts do not say which child they came from.
+          allowed = AnyAllowed(a, b);
+          if (!ka) ma = a->getUserIndex() == kBody && !bodies[a->getUserIndex2()].childMaterials.empty()
+                            ? bodies[a->getUserIndex2()].childMaterials[0] : Material{};
+          if (!kb) mb = b->getUserIndex() == kBody && !bodies[b->getUserIndex2()].childMaterials.empty()
+                            ? bodies[b->getUserIndex2()].childMaterials[0] : Material{};
+        }
+        if (!allowed) {
+          m->removeContactPoint(j);
+          continue;
+        }
+        p.m_combinedFriction = 0.5f * (ma.friction + mb.friction);
+        p.m_combinedRestitution = 0.5f * (ma.bounciness + mb.bounciness);
+      }
+    }
+  }
+
+  // Bodies resting on something that moves or goes away must not stay asleep in the air.
+  void WakeTouching(const btCollisionObject* o) {
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      const btCollisionObject* other = m->getBody0() == o ? m->getBody1() : (m->getBody1() == o ? m->getBody0() : nullptr);
+      if (other && other->getUserIndex() == kBody) const_cast<btCollisionObject*>(other)->activate(true);
+    }
+  }
+
+  BodyRec& Body(Id id) { return bodies[static_cast<std::size_t>(id)]; }
+  const BodyRec& Body(Id id) const { return bodies[static_cast<std::size_t>(id)]; }
+
+  void ApplyMass(BodyRec& b) {
+    btRigidBody& body = *b.body;
+    int flags = body.getCollisionFlags();
+    if (b.spec.kinematic) {
+      body.setMassProps(0, btVector3(0, 0, 0));
+      body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+      body.forceActivationState(DISABLE_DEACTIVATION);
+      body.setLinearVelocity(btVector3(0, 0, 0));
+      body.setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+      const float mass = std::max(b.spec.mass, 1e-6f);
+      body.setMassProps(mass, b.unitInertia * mass);
+      body.setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+      if (body.getActivationState() == DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
+      body.setDeactivationTime(0);
+    }
+    body.updateInertiaTensor();
+    body.setLinearFactor(ToBt(b.spec.linearFactor));
+    body.setAngularFactor(ToBt(b.spec.angularFactor));
+    int bflags = body.getFlags();
+    if (b.spec.useGravity) {
+      body.setFlags(bflags & ~BT_DISABLE_WORLD_GRAVITY);
+      body.setGravity(gravity);
+    } else {
+      body.setFlags(bflags | BT_DISABLE_WORLD_GRAVITY);
+      body.setGravity(btVector3(0, 0, 0));
+    }
+    b.dampedDt = -1;
+  }
+
+  void BuildShapes(BodyRec& b, std::span<const BodyChild> children) {
+    b.children.clear();
+    b.childTags.clear();
+    b.childMaterials.clear();
+    b.compound.reset();
+    b.empty.reset();
+    if (children.empty()) {
+      b.empty = std::make_unique<btEmptyShape>();
+      b.principal = btTransform::getIdentity();
+      b.unitInertia = btVector3(0.1f, 0.1f, 0.1f);
+      return;
+    }
+    btCompoundShape raw(false);
+    std::vector<btScalar> masses;
+    double total = 0;
+    for (const BodyChild& c : children) total += std::max(c.volume, 0.0);
+    for (const BodyChild& c : children) {
+      b.children.push_back(MakeShape(c.shape));
+      raw.addChildShape(ToBt(c.shape.local), b.children.back().shape.get());
+      masses.push_back(static_cast<btScalar>(total > 0 ? std::max(c.volume, 0.0) / total : 1.0 / children.size()));
+      b.childTags.push_back(c.tag);
+      b.childMaterials.push_back(c.material);
+    }
+    btVector3 inertia;
+    raw.calculatePrincipalAxisTransform(masses.data(), b.principal, inertia);
+    for (int i = 0; i < 3; ++i) inertia[i] = std::max(inertia[i], btScalar(1e-6));
+    b.unitInertia = inertia;
+    b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(children.size()));
+    const btTransform inv = b.principal.inverse();
+    for (std::size_t i = 0; i < children.size(); ++i)
+      b.compound->addChildShape(inv * ToBt(children[i].shape.local), b.children[i].shape.get());
+  }
+
+  btCollisionShape* ShapeOfBody(BodyRec& b) {
+    return b.compound ? static_cast<btCollisionShape*>(b.compound.get()) : b.empty.get();
+  }
+
+  void ConfigureCcd(BodyRec& b) {
+    if (b.spec.kinematic || !b.compound) {
+      b.body->setCcdMotionThreshold(0);
+      return;
+    }
+    const float half = MinHalfSize(*b.compound);
+    b.body->setCcdMotionThreshold(std::max(half, 0.01f));
+    b.body->setCcdSweptSphereRadius(std::max(half * 0.9f, 0.005f));
+  }
+
+  void DetachJointsOf(Id body) {
+    for (auto& j : joints)
+      if (j.live && j.inWorld && (j.a == body || j.b == body)) {
+        world.removeConstraint(j.constraint.get());
+        j.inWorld = false;
+      }
+  }
+
+  template <class T>
+  static Id Allocate(std::vector<T>& v, std::vector<Id>& freeList) {
+    if (!freeList.empty()) {
+      const Id id = freeList.back();
+      freeList.pop_back();
+      v[static_cast<std::size_t>(id)] = T{};
+      return id;
+    }
+    v.emplace_back();
+    return static_cast<Id>(v.size() - 1);
+  }
+
+  Id AddJoint(std::unique_ptr<btTypedConstraint> c, const JointFrames& f) {
+    const Id id = Allocate(joints, freeJoints);
+    JointRec& j = joints[static_cast<std::size_t>(id)];
+    j.constraint = std::move(c);
+    j.a = f.bodyA;
+    j.b = f.bodyB;
+    j.live = true;
+    j.inWorld = true;
+    world.addConstraint(j.constraint.get(), !f.collide);
+    Body(f.bodyA).body->activate(true);
+    return id;
+  }
+
+  btRigidBody& JointBody(Id id) { return id >= 0 ? *Body(id).body : anchor; }
+  btTransform JointFrame(Id id, const Pose& p) {
+    return id >= 0 ? Body(id).principal.inverse() * ToBt(p) : ToBt(p);
+  }
+};
+
+BulletScene::BulletScene() : impl_(std::make_unique<Impl>()) {}
+BulletScene::~BulletScene() = default;
+
+void BulletScene::SetGravity(const Vec3& g) {
+  impl_->gravity = ToBt(g);
+  impl_->world.setGravity(impl_->gravity);
+  for (auto& b : impl_->bodies)
+    if (b.live && b.spec.useGravity) b.body->setGravity(impl_->gravity);
+}
+
+void BulletScene::SetContactFilter(std::function<bool(std::uint32_t, std::uint32_t)> filter) {
+  impl_->contactFilter = std::move(filter);
+}
+
+// --- objects ---------------------------------------------------------------------------------
+
+BulletScene::Id BulletScene::AddObject(const ObjectSpec& spec) {
+  const Id id = Impl::Allocate(impl_->objects, impl_->freeObjects);
+  auto& o = impl_->objects[static_cast<std::size_t>(id)];
+  o.shape = MakeShape(spec.shape);
+  o.local = ToBt(spec.shape.local);
+  o.material = spec.material;
+  o.ownerBody = spec.trigger ? spec.ownerBody : -1;
+  o.object = std::make_unique<btCollisionObject>();
+  o.object->setCollisionShape(o.shape.shape.get());
+  o.object->setWorldTransform(ToBt(spec.pose) * o.local);
+  o.object->setUserIndex(spec.trigger ? kTrigger : kStatic);
+  o.object->setUserIndex2(id);
+  o.object->setUserIndex3(static_cast<int>(spec.tag));
+  o.object->setFriction(spec.material.friction);
+  o.object->setRestitution(spec.material.bounciness);
+  if (spec.trigger) {
+    o.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    o.object->forceActivationState(DISABLE_DEACTIVATION);  // keeps reporting sleeping bodies inside
+  } else {
+    o.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    o.object->forceActivationState(ISLAND_SLEEPING);  // skipped by the per-step box update
+  }
+  o.live = true;
+  impl_->world.addCollisionObject(o.object.get(), 1, -1);
+  return id;
+}
+
+void BulletScene::SetObjectPose(Id id, const Pose& pose) {
+  auto& o = impl_->objects[static_cast<std::size_t>(id)];
+  impl_->WakeTouching(o.object.get());
+  o.object->setWorldTransform(ToBt(pose) * o.local);
+  impl_->world.updateSingleAabb(o.object.get());
+}
+
+void BulletScene::RemoveObject(Id id) {
+  auto& o = impl_->objects[static_cast<std::size_t>(id)];
+  if (!o.live) return;
+  impl_->WakeTouching(o.object.get());
+  impl_->world.removeCollisionObject(o.object.get());
+  o = Impl::ObjectRec{};
+  impl_->freeObjects.push_back(id);
+}
+
+// --- bodies ------------------------------------------------------------------------------------
+
+BulletScene::Id BulletScene::AddBody(const BodySpec& spec, std::span<const BodyChild> children, const Pose& objectPose) {
+  const Id id = Impl::Allocate(impl_->bodies, impl_->freeBodies);
+  auto& b = impl_->Body(id);
+  b.spec = spec;
+  impl_->BuildShapes(b, children);
+  btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, impl_->ShapeOfBody(b), b.unitInertia);
+  info.m_startWorldTransform = ToBt(objectPose) * b.principal;
+  b.body = std::make_unique<btRigidBody>(info);
+  b.body->setUserIndex(kBody);
+  b.body->setUserIndex2(id);
+  b.body->setUserIndex3(static_cast<int>(spec.tag));
+  b.body->setSleepingThresholds(0.1f, 0.1f);
+  b.body->setFriction(0.6f);
+  impl_->ApplyMass(b);
+  impl_->ConfigureCcd(b);
+  b.live = true;
+  impl_->world.addRigidBody(b.body.get(), 1, -1);
+  impl_->ApplyMass(b);  // adding resets gravity
+  return id;
+}
+
+void BulletScene::RebuildBody(Id id, const BodySpec& spec, std::span<const BodyChild> children, const Pose& objectPose) {
+  auto& b = impl_->Body(id);
+  impl_->DetachJointsOf(id);
+  const btVector3 v = b.body->getLinearVelocity(), w = b.body->getAngularVelocity();
+  const int state = b.body->getActivationState();
+  impl_->world.removeRigidBody(b.body.get());
+  b.spec = spec;
+  impl_->BuildShapes(b, children);
+  b.body->setCollisionShape(impl_->ShapeOfBody(b));
+  b.body->setCenterOfMassTransform(ToBt(objectPose) * b.principal);
+  impl_->ApplyMass(b);
+  impl_->ConfigureCcd(b);
+  b.body->setUserIndex3(static_cast<int>(spec.tag));
+  impl_->world.addRigidBody(b.body.get(), 1, -1);
+  impl_->ApplyMass(b);
+  if (!spec.kinematic) {
+    b.body->setLinearVelocity(v);
+    b.body->setAngularVelocity(w);
+    if (state == ISLAND_SLEEPING) b.body->setActivationState(ISLAND_SLEEPING);
+    else b.body->activate(true);
+  }
+}
+
+void BulletScene::SetBodySpec(Id id, const BodySpec& spec) {
+  auto& b = impl_->Body(id);
+  const bool kindChanged = spec.kinematic != b.spec.kinematic;
+  if (kindChanged) impl_->world.removeRigidBody(b.body.get());
+  b.spec = spec;
+  impl_->ApplyMass(b);
+  if (kindChanged) {
+    impl_->ConfigureCcd(b);
+    impl_->world.addRigidBody(b.body.get(), 1, -1);
+    impl_->ApplyMass(b);
+    b.body->activate(true);
+  }
+}
+
+void BulletScene::RemoveBody(Id id) {
+  auto& b = impl_->Body(id);
+  if (!b.live) return;
+  impl_->DetachJointsOf(id);
+  impl_->WakeTouching(b.body.get());
+  impl_->world.removeRigidBody(b.body.get());
+  b = Impl::BodyRec{};
+  impl_->freeBodies.push_back(id);
+}
+
+Pose BulletScene::BodyPose(Id id) const {
+  const auto& b = impl_->Body(id);
+  return FromBt(b.body->getWorldTransform() * b.principal.inverse());
+}
+
+void BulletScene::TeleportBody(Id id, const Pose& pose) {
+  auto& b = impl_->Body(id);
+  b.body->setCenterOfMassTransform(ToBt(pose) * b.principal);
+  if (!b.spec.kinematic) b.body->activate(true);
+  impl_->world.updateSingleAabb(b.body.get());
+}
+
+void BulletScene::MoveKinematic(Id id, const Pose& pose) {
+  auto& b = impl_->Body(id);
+  b.body->setWorldTransform(ToBt(pose) * b.principal);
+  impl_->world.updateSingleAabb(b.body.get());
+}
+
+Vec3 BulletScene::LinearVelocity(Id id) const { return FromBt(impl_->Body(id).body->getLinearVelocity()); }
+Vec3 BulletScene::AngularVelocity(Id id) const { return FromBt(impl_->Body(id).body->getAngularVelocity()); }
+
+void BulletScene::SetLinearVelocity(Id id, const Vec3& v) {
+  auto& b = impl_->Body(id);
+  if (b.spec.kinematic) return;
+  b.body->setLinearVelocity(ToBt(v));
+  if (v.SqrMagnitude() > 0) b.body->activate(true);
+}
+
+void BulletScene::SetAngularVelocity(Id id, const Vec3& w) {
+  auto& b = impl_->Body(id);
+  if (b.spec.kinematic) return;
+  b.body->setAngularVelocity(ToBt(w));
+  if (w.SqrMagnitude() > 0) b.body->activate(true);
+}
+
+void BulletScene::AddForce(Id id, const Vec3& f) {
+  auto& b = *impl_->Body(id).body;
+  b.applyCentralForce(ToBt(f));
+  b.activate(true);
+}
+
+void BulletScene::AddImpulse(Id id, const Vec3& j) {
+  auto& b = *impl_->Body(id).body;
+  b.applyCentralImpulse(ToBt(j));
+  b.activate(true);
+}
+
+void BulletScene::AddForceAtPoint(Id id, const Vec3& f, const Vec3& point) {
+  auto& b = *impl_->Body(id).body;
+  b.applyForce(ToBt(f), ToBt(point) - b.getCenterOfMassPosition());
+  b.activate(true);
+}
+
+void BulletScene::AddImpulseAtPoint(Id id, const Vec3& j, const Vec3& point) {
+  auto& b = *impl_->Body(id).body;
+  b.applyImpulse(ToBt(j), ToBt(point) - b.getCenterOfMassPosition());
+  b.activate(true);
+}
+
+void BulletScene::AddTorque(Id id, const Vec3& t) {
+  auto& b = *impl_->Body(id).body;
+  b.applyTorque(ToBt(t));
+  b.activate(true);
+}
+
+void BulletScene::AddAngularImpulse(Id id, const Vec3& l) {
+  auto& b = *impl_->Body(id).body;
+  b.applyTorqueImpulse(ToBt(l));
+  b.activate(true);
+}
+
+Vec3 BulletScene::InertiaTimes(Id id, const Vec3& v) const {
+  const auto& b = *impl_->Body(id).body;
+  const btVector3 inv = b.getInvInertiaDiagLocal();
+  const btMatrix3x3& r = b.getCenterOfMassTransform().getBasis();
+  btVector3 local = r.transpose() * ToBt(v);
+  for (int i = 0; i < 3; ++i) local[i] = inv[i] > 0 ? local[i] / inv[i] : 0;
+  return FromBt(r * local);
+}
+
+Vec3 BulletScene::CenterOfMass(Id id) const { return FromBt(impl_->Body(id).body->getCenterOfMassPosition()); }
+
+Vec3 BulletScene::PointVelocity(Id id, const Vec3& point) const {
+  const auto& b = *impl_->Body(id).body;
+  return FromBt(b.getVelocityInLocalPoint(ToBt(point) - b.getCenterOfMassPosition()));
+}
+
+double BulletScene::ImpulseDenominator(Id id, const Vec3& point, const Vec3& n) const {
+  const auto& b = *impl_->Body(id).body;
+  if (b.getInvMass() == 0) return 0;
+  return b.computeImpulseDenominator(ToBt(point), ToBt(n));
+}
+
+void BulletScene::Sleep(Id id) {
+  auto& b = impl_->Body(id);
+  if (b.spec.kinematic) return;
+  b.body->setLinearVelocity(btVector3(0, 0, 0));
+  b.body->setAngularVelocity(btVector3(0, 0, 0));
+  b.body->setActivationState(ISLAND_SLEEPING);
+}
+
+void BulletScene::WakeUp(Id id) { impl_->Body(id).body->activate(true); }
+
+bool BulletScene::IsSleeping(Id id) const { return impl_->Body(id).body->getActivationState() == ISLAND_SLEEPING; }
+
+// --- joints ------------------------------------------------------------------------------------
+
+BulletScene::Id BulletScene::AddHinge(const JointFrames& f, bool useLimits, float minDeg, float maxDeg) {
+  auto c = std::make_unique<btHingeConstraint>(impl_->JointBody(f.bodyA), impl_->JointBody(f.bodyB),
+                                               impl_->JointFrame(f.bodyA, f.inA), impl_->JointFrame(f.bodyB, f.inB), false);
+  // Bullet measures B against A; we report A against B, hence the flipped range.
+  if (useLimits) c->setLimit(-maxDeg * kDegToRad, -minDeg * kDegToRad, 0.9f, 0.3f, 1.0f);
+  return impl_->AddJoint(std::move(c), f);
+}
+
+float BulletScene::HingeAngle(Id id) const {
+  const auto& j = impl_->joints[static_cast<std::size_t>(id)];
+  auto* h = static_cast<btHingeConstraint*>(j.constraint.get());
+  return -h->getHingeAngle() / kDegToRad;
+}
+
+BulletScene::Id BulletScene::AddConeTwist(const JointFrames& f, float lowTwist, float highTwist, float swingY, float swingZ) {
+  // Bullet's twist range is symmetric: turn A's frame to the middle of ours.
+  const float mid = 0.5f * (lowTwist + highTwist), span = 0.5f * std::max(0.0f, highTwist - lowTwist);
+  btTransform frameA = impl_->JointFrame(f.bodyA, f.inA);
+  frameA.setBasis(frameA.getBasis() * btMatrix3x3(btQuaternion(btVector3(1, 0, 0), -mid * kDegToRad)));
+  auto c = std::make_unique<btConeTwistConstraint>(impl_->JointBody(f.bodyA), impl_->JointBody(f.bodyB), frameA,
+                                                   impl_->JointFrame(f.bodyB, f.inB));
+  c->setLimit(std::max(swingZ, 0.0f) * kDegToRad, std::max(swingY, 0.0f) * kDegToRad, span * kDegToRad);
+  return impl_->AddJoint(std::move(c), f);
+}
+
+BulletScene::Id BulletScene::AddFixed(const JointFrames& f) {
+  auto c = std::make_unique<btFixedConstraint>(impl_->JointBody(f.bodyA), impl_->JointBody(f.bodyB),
+                                               impl_->JointFrame(f.bodyA, f.inA), impl_->JointFrame(f.bodyB, f.inB));
+  return impl_->AddJoint(std::move(c), f);
+}
+
+void BulletScene::RemoveJoint(Id id) {
+  if (id < 0 || static_cast<std::size_t>(id) >= impl_->joints.size()) return;
+  auto& j = impl_->joints[static_cast<std::size_t>(id)];
+  if (!j.live) return;
+  if (j.inWorld) impl_->world.removeConstraint(j.constraint.get());
+  if (j.a >= 0 && impl_->Body(j.a).live) impl_->Body(j.a).body->activate(true);
+  if (j.b >= 0 && impl_->Body(j.b).live) impl_->Body(j.b).body->activate(true);
+  j = Impl::JointRec{};
+  impl_->freeJoints.push_back(id);
+}
+
+// --- stepping ----------------------------------------------------------------------------------
+
+void BulletScene::Step(float dt) {
+  if (!(dt > 0)) return;
+  for (auto& b : impl_->bodies) {
+    if (!b.live || b.spec.kinematic) continue;
+    if (b.dampedDt == dt && b.dampedDrag == b.spec.drag && b.dampedAngular == b.spec.angularDrag) continue;
+    // Bullet scales velocity by (1 - d)^dt; we want the usual 1 - drag*dt per step.
+    auto convert = [dt](float drag) {
+      const double keep = 1.0 - static_cast<double>(std::max(drag, 0.0f)) * dt;
+      return keep <= 0 ? 1.0f : static_cast<float>(1.0 - std::pow(keep, 1.0 / dt));
+    };
+    b.body->setDamping(convert(b.spec.drag), convert(b.spec.angularDrag));
+    b.dampedDt = dt;
+    b.dampedDrag = b.spec.drag;
+    b.dampedAngular = b.spec.angularDrag;
+  }
+  impl_->world.stepSimulation(dt, 0, dt);
+  // Boxes were last fitted before the bodies moved; refit so queries after the step see them.
+  impl_->world.updateAabbs();
+}
+
+void BulletScene::ForEachContact(const std::function<void(const ContactReport&)>& fn) const {
+  auto& d = impl_->dispatcher;
+  const int n = d.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    const btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+    if (m->getNumContacts() == 0 || impl_->world.IsPredictive(m)) continue;
+    const btCollisionObject* a = m->getBody0();
+    const btCollisionObject* b = m->getBody1();
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+      const btManifoldPoint& p = m->getContactPoint(j);
+      ContactReport r;
+      Material ma, mb;
+      if (!impl_->ShapeOf(a, p.m_index0, r.tagA, ma) || !impl_->ShapeOf(b, p.m_index1, r.tagB, mb)) continue;
+      r.pointA = FromBt(p.getPositionWorldOnA());
+      r.pointB = FromBt(p.getPositionWorldOnB());
+      r.normalOnB = FromBt(p.m_normalWorldOnB);
+      r.distance = p.getDistance();
+      fn(r);
+    }
+  }
+}
+
+// --- candidates ----------------------------------------------------------------------------------
+
+void BulletScene::RayCandidates(const geom::DVec3& o, const geom::DVec3& d, double inflate, double limit,
+                                CandidateVisitor& visitor) const {
+  const double inv[3] = {d.x != 0 ? 1 / d.x : 1e300, d.y != 0 ? 1 / d.y : 1e300, d.z != 0 ? 1 / d.z : 1e300};
+  const double org[3] = {o.x, o.y, o.z};
+  const double dir[3] = {d.x, d.y, d.z};
+  auto enter = [&](const btDbvtNode* n, double tMax, double& t) {
+    const btVector3& mn = n->volume.Mins();
+    const btVector3& mx = n->volume.Maxs();
+    double t0 = 0, t1 = tMax;
+    for (int a = 0; a < 3; ++a) {
+      const double lo = mn[a] - inflate, hi = mx[a] + inflate;
+      if (dir[a] == 0) {
+        // Parallel to this slab: inside it (edges included) or never.
+        if (org[a] < lo || org[a] > hi) return false;
+        continue;
+      }
+      double ta = (lo - org[a]) * inv[a];
+      double tb = (hi - org[a]) * inv[a];
+      if (ta > tb) std::swap(ta, tb);
+      t0 = std::max(t0, ta);
+      t1 = std::min(t1, tb);
+      if (t0 > t1) return false;
+    }
+    t = t0;
+    return true;
+  };
+  auto& stack = impl_->rayStack;
+  for (const btDbvt& set : impl_->broadphase.m_sets) {
+    if (!set.m_root) continue;
+    double t = 0;
+    if (!enter(set.m_root, limit, t)) continue;
+    stack.clear();
+    stack.push_back({set.m_root, t});
+    while (!stack.empty()) {
+      const Impl::StackItem it = stack.back();
+      stack.pop_back();
+      if (it.t > limit) continue;
+      const btDbvtNode* n = it.node;
+      if (n->isleaf()) {
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(n->data);
+        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        limit = visitor.Visit(static_cast<std::uint32_t>(obj->getUserIndex3()), obj->getUserIndex() == kBody, limit);
+        continue;
+      }
+      double t0 = 0, t1 = 0;
+      const bool h0 = enter(n->childs[0], limit, t0), h1 = enter(n->childs[1], limit, t1);
+      if (h0 && h1) {
+        if (t0 <= t1) {
+          stack.push_back({n->childs[1], t1});
+          stack.push_back({n->childs[0], t0});
+        } else {
+          stack.push_back({n->childs[0], t0});
+          stack.push_back({n->childs[1], t1});
+        }
+      } else if (h0) {
+        stack.push_back({n->childs[0], t0});
+      } else if (h1) {
+        stack.push_back({n->childs[1], t1});
+      }
+    }
+  }
+}
+
+void BulletScene::BoxCandidates(const geom::DVec3& mn, const geom::DVec3& mx, CandidateVisitor& visitor) const {
+  auto& stack = impl_->boxStack;
+  for (const btDbvt& set : impl_->broadphase.m_sets) {
+    if (!set.m_root) continue;
+    stack.clear();
+    stack.push_back(set.m_root);
+    while (!stack.empty()) {
+      const btDbvtNode* n = stack.back();
+      stack.pop_back();
+      const btVector3& a = n->volume.Mins();
+      const btVector3& b = n->volume.Maxs();
+      if (b.x() < mn.x || a.x() > mx.x || b.y() < mn.y || a.y() > mx.y || b.z() < mn.z || a.z() > mx.z) continue;
+      if (n->isleaf()) {
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(n->data);
+        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (visitor.Visit(static_cast<std::uint32_t>(obj->getUserIndex3()), obj->getUserIndex() == kBody, 0) < 0) return;
+      } else {
+        stack.push_back(n->childs[1]);
+        stack.push_back(n->childs[0]);
+      }
+    }
+  }
+}
+
+std::optional<StockRayHit> BulletScene::StockRaycast(const Vec3& from, const Vec3& to) const {
+  btCollisionWorld::ClosestRayResultCallback cb(ToBt(from), ToBt(to));
+  impl_->world.rayTest(ToBt(from), ToBt(to), cb);
+  if (!cb.hasHit()) return std::nullopt;
+  const btCollisionObject* o = cb.m_collisionObject;
+  return StockRayHit{static_cast<std::uint32_t>(o->getUserIndex3()), o->getUserIndex() == kBody,
+                     FromBt(cb.m_hitPointWorld), FromBt(cb.m_hitNormalWorld),
+                     cb.m_closestHitFraction * (to - from).Magnitude()};
+}
+
+}  // namespace stackup::bullet
