@@ -419,7 +419,7 @@ void NetworkClient::HandleMessage(Message& msg) {
     }
     const Vec3 pos{m->position.x, m->position.y, m->position.z};
     const Quat rot{m->rotation.x, m->rotation.y, m->rotation.z, m->rotation.w};
-    CreateNetworked(m->path, pos, rot, m->viewId);
+    CreateNetworked(m->path, pos, rot, m->viewId, nullptr);
     return;
   }
   if (auto* m = std::get_if<DestroyMsg>(&msg)) {
@@ -493,7 +493,7 @@ void NetworkClient::AssignSceneViewIds(std::span<NetworkView* const> viewsInLoad
 }
 
 GameObject* NetworkClient::CreateNetworked(std::string_view path, const Vec3& position, const Quat& rotation,
-                                           int firstViewId) {
+                                           int firstViewId, int* viewCount) {
   GameObject* root = nullptr;
   {
     // Numbers are given before the construction scope closes, so Awake already sees them.
@@ -503,6 +503,7 @@ GameObject* NetworkClient::CreateNetworked(std::string_view path, const Vec3& po
     const std::vector<NetworkView*> views = root->GetComponentsInChildren<NetworkView>(true);
     if (views.empty()) world_.log().Warn("network: template '" + std::string(path) + "' has no NetworkView");
     for (std::size_t i = 0; i < views.size(); ++i) RegisterView(*views[i], firstViewId + static_cast<int>(i));
+    if (viewCount) *viewCount = static_cast<int>(views.size());
   }
   return root;
 }
@@ -522,10 +523,10 @@ GameObject* NetworkClient::Instantiate(std::string_view path, const Vec3& positi
     return nullptr;
   }
   const int first = actor_ * kViewIdsPerActor + nextViewSerial_;
-  GameObject* root = CreateNetworked(path, position, rotation, first);
+  int count = 0;
+  GameObject* root = CreateNetworked(path, position, rotation, first, &count);
   if (!root) return nullptr;
-  const auto count = root->GetComponentsInChildren<NetworkView>(true).size();
-  nextViewSerial_ += static_cast<int>(std::max<std::size_t>(count, 1));
+  nextViewSerial_ += std::max(count, 1);
   Send(InstantiateMsg{0, first, std::string(path), WireVec3{position.x, position.y, position.z},
                       WireQuat{rotation.x, rotation.y, rotation.z, rotation.w}});
   return root;

@@ -139,7 +139,9 @@ class NetworkClient final : public WorldSystem {
   void RegisterView(NetworkView& view, int viewId);
   // Call a remote method on the components of the view's object; one log line if it fails.
   void Dispatch(NetworkView& view, std::string_view method, std::span<const Arg> args);
-  GameObject* CreateNetworked(std::string_view path, const Vec3& position, const Quat& rotation, int firstViewId);
+  // Build the template with its views numbered from firstViewId (before they wake).
+  GameObject* CreateNetworked(std::string_view path, const Vec3& position, const Quat& rotation, int firstViewId,
+                              int* viewCount);
   void DestroyLocal(NetworkView& view);
   void SendState();
   void ApplyState(StateMsg& m);

@@ -2,10 +2,12 @@
 
 namespace stackup::net {
 
-void BufferedLog::Append(std::int32_t viewId, std::span<const std::uint8_t> frame) {
+bool BufferedLog::Append(std::int32_t viewId, std::span<const std::uint8_t> frame) {
+  if (bytes_.size() - deadBytes_ + frame.size() > kMaxBytes) return false;
   entries_.push_back({static_cast<std::uint32_t>(bytes_.size()), static_cast<std::uint32_t>(frame.size()), viewId, true});
   bytes_.insert(bytes_.end(), frame.begin(), frame.end());
   ++live_;
+  return true;
 }
 
 void BufferedLog::Kill(Entry& e) {

@@ -9,8 +9,11 @@ namespace stackup::net {
 
 class BufferedLog {
  public:
-  // Store one frame (header and body) that concerns view `viewId`.
-  void Append(std::int32_t viewId, std::span<const std::uint8_t> frame);
+  // A room's history never grows past this; a mission buffers a few hundred kilobytes at most.
+  static constexpr std::size_t kMaxBytes = 8u << 20;
+
+  // Store one frame (header and body) that concerns view `viewId`; false when the history is full.
+  bool Append(std::int32_t viewId, std::span<const std::uint8_t> frame);
   // Forget every entry of that view.
   void RemoveView(std::int32_t viewId);
   // Forget every entry whose view lies in [first, last].

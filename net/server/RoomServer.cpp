@@ -217,7 +217,7 @@ void RoomServer::HandleRelay(PeerId id, Peer& peer, const RawFrame& frame) {
           toMembers(Channel::Reliable, false);
           break;
       }
-      if (IsBuffered(rpc.target)) room.buffered.Append(rpc.viewId, scratch_);
+      if (IsBuffered(rpc.target)) Remember(id, peer, room, rpc.viewId);
       return;
     }
     case MessageType::Instantiate: {
@@ -226,7 +226,7 @@ void RoomServer::HandleRelay(PeerId id, Peer& peer, const RawFrame& frame) {
       if (OwnerOf(inst.viewId) != actor) return Drop(id, peer, "creation outside the sender's view range");
       ++stats_.messagesIn;
       toMembers(Channel::Reliable, false);
-      room.buffered.Append(inst.viewId, scratch_);
+      Remember(id, peer, room, inst.viewId);
       return;
     }
     case MessageType::Destroy: {
@@ -239,7 +239,7 @@ void RoomServer::HandleRelay(PeerId id, Peer& peer, const RawFrame& frame) {
       toMembers(Channel::Reliable, false);
       room.buffered.RemoveView(viewId);
       // Scene objects exist in every peer's copy of the map, so a joiner must hear of the destroy.
-      if (owner == 0) room.buffered.Append(viewId, scratch_);
+      if (owner == 0) Remember(id, peer, room, viewId);
       return;
     }
     case MessageType::State: {
@@ -255,6 +255,11 @@ void RoomServer::HandleRelay(PeerId id, Peer& peer, const RawFrame& frame) {
     default:
       return;
   }
+}
+
+void RoomServer::Remember(PeerId id, Peer& peer, Room& room, std::int32_t viewId) {
+  // Live peers already have the message; only joiners miss out, and only in a runaway room.
+  if (!room.buffered.Append(viewId, scratch_)) Drop(id, peer, "room history full; not kept for joiners");
 }
 
 int RoomServer::CreateRoom(int pool, std::uint8_t maxPlayers) {

@@ -86,6 +86,8 @@ class RoomServer {
   void HandleHello(PeerId id, Peer& peer, std::span<const std::uint8_t> body);
   // Rpc, Instantiate, Destroy, State: checked in place, stamped and copied to recipients.
   void HandleRelay(PeerId id, Peer& peer, const RawFrame& frame);
+  // Keep the stamped frame in scratch_ in the room's history for later joiners.
+  void Remember(PeerId id, Peer& peer, Room& room, std::int32_t viewId);
   void JoinRoom(PeerId id, Peer& peer, int roomIndex);
   void LeaveRoom(PeerId id, Peer& peer);
   int CreateRoom(int pool, std::uint8_t maxPlayers);

@@ -38,3 +38,20 @@ TEST(NetBufferedLog, RemovalKeepsTheOrderOfTheRestAcrossCompaction) {
 
 }  // namespace
 }  // namespace stackup::net
+
+namespace stackup::net {
+namespace {
+
+TEST(NetBufferedLog, AFullHistoryRefusesMoreUntilSomethingIsRemoved) {
+  BufferedLog log;
+  const std::vector<std::uint8_t> frame(4096, 1);
+  std::size_t kept = 0;
+  while (log.Append(static_cast<std::int32_t>(kept % 2), frame)) ++kept;
+  EXPECT_EQ(kept, BufferedLog::kMaxBytes / frame.size());
+  EXPECT_EQ(log.size(), kept);
+  log.RemoveView(1);
+  EXPECT_TRUE(log.Append(2, frame));
+}
+
+}  // namespace
+}  // namespace stackup::net
