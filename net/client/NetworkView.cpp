@@ -23,6 +23,11 @@ bool NetworkView::isMine() const {
   return ownerActor() == c->localActor();
 }
 
+const NetPlayer* NetworkView::owner() const {
+  NetworkClient* c = client();
+  return c ? c->FindPlayer(ownerActor()) : nullptr;
+}
+
 void NetworkView::RPC(std::string_view method, RpcTarget target, std::span<const Arg> args) {
   if (NetworkClient* c = client()) return c->SendRpc(*this, method, target, 0, args);
   world().log().Warn("remote call '" + std::string(method) + "' dropped: no network client");

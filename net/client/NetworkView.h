@@ -18,6 +18,7 @@ namespace stackup::net {
 
 class NetworkClient;
 class NetworkObserved;
+struct NetPlayer;
 
 class NetworkView : public Behaviour<NetworkView> {
  public:
@@ -33,6 +34,8 @@ class NetworkView : public Behaviour<NetworkView> {
   int ownerActor() const;
   // Owned by this peer. Without a network client or a room, everything is local and so mine.
   bool isMine() const;
+  // The owning player as the room knows them (name and number), or nullptr outside a room.
+  const NetPlayer* owner() const;
 
   // Call `method` on this object's components on the peers of `target`.
   void RPC(std::string_view method, RpcTarget target, std::span<const Arg> args = {});

@@ -27,6 +27,8 @@ TEST_F(NetTwoInRoom, CreationIsOwnedByTheCreatorAndPlacedAlikeEverywhere) {
   ASSERT_NE(copy, nullptr);
   EXPECT_FALSE(copy->isMine());
   EXPECT_EQ(copy->ownerActor(), 2);
+  ASSERT_NE(copy->owner(), nullptr);
+  EXPECT_EQ(copy->owner()->name, "Bob");
   const Vec3 p = copy->transform().position();
   EXPECT_FLOAT_EQ(p.x, 1);
   EXPECT_FLOAT_EQ(p.z, 3);
