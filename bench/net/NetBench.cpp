@@ -4,6 +4,7 @@
 // and the round trip through it against a bare ENet echo measured at the same moments.
 //   Arg = load multiplier: 1 is the game's rates; 2 to 4 raise them on the same 1000 clients
 //   until the server's one core is saturated, which shows what one core sustains.
+// BM_RoomServerLogic measures the room logic alone (no sockets), to show where the time goes.
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 #include <time.h>
@@ -16,6 +17,7 @@
 #include "net/loadtest/EchoServer.h"
 #include "net/loadtest/LoadGenerator.h"
 #include "net/loadtest/RoundTripProbe.h"
+#include "net/protocol/MessageCodec.h"
 #include "net/server/EnetServer.h"
 
 namespace {
@@ -121,6 +123,52 @@ void BM_RoomServerRelay(benchmark::State& state) {
     state.counters["rtt_samples"] = static_cast<double>(std::min(rt.relayMicros.size(), rt.echoMicros.size()));
   }
 }
+// The room server's own logic without sockets: one pass over 1000 clients' worth of
+// messages (each client one state and, every fourth pass, one call), then the flush.
+void BM_RoomServerLogic(benchmark::State& state) {
+  struct NullSink final : ServerSink {
+    std::uint64_t bytes = 0;
+    void Send(PeerId, Channel, std::span<const std::uint8_t> p) override { bytes += p.size(); }
+    void Disconnect(PeerId, DisconnectCause) override {}
+  } sink;
+  ServerConfig config;
+  config.maxUsers = 1100;
+  RoomServer server(config, sink, nullptr);
+  std::vector<std::uint8_t> packet;
+  auto feed = [&](PeerId peer, const Message& m, Channel ch) {
+    packet.clear();
+    Encode(m, packet);
+    server.OnReceive(peer, ch, packet);
+  };
+  constexpr int kClients = 1000;
+  for (PeerId p = 0; p < kClients; ++p) {
+    server.OnConnect(p);
+    feed(p, HelloMsg{kProtocolVersion, "room-" + std::to_string(p / 4), "1.1", "bench"}, Channel::Reliable);
+    feed(p, p % 4 == 0 ? Message(CreateRoomMsg{4}) : Message(JoinRandomMsg{}), Channel::Reliable);
+  }
+  server.Flush();
+  std::vector<std::vector<std::uint8_t>> states(kClients), calls(kClients);
+  for (PeerId p = 0; p < kClients; ++p) {
+    const std::int32_t view = static_cast<std::int32_t>(p % 4 + 1) * kViewIdsPerActor + 1;
+    Encode(StateMsg{0, view, 1, {WireVec3{1, 2, 3}, WireQuat{}, 1.5f, true}}, states[p]);
+    Encode(RpcMsg{0, RpcTarget::ToOthers, 0, view, "IsShootTrue", {}}, calls[p]);
+  }
+  std::uint64_t pass = 0;
+  const auto before = server.stats().deliveries;
+  for (auto _ : state) {
+    for (PeerId p = 0; p < kClients; ++p) {
+      server.OnReceive(p, Channel::Unreliable, states[p]);
+      if (pass % 4 == 0) server.OnReceive(p, Channel::Reliable, calls[p]);
+    }
+    server.Flush();
+    ++pass;
+  }
+  state.counters["deliveries_per_s"] =
+      benchmark::Counter(static_cast<double>(server.stats().deliveries - before), benchmark::Counter::kIsRate);
+  state.counters["dropped"] = static_cast<double>(server.stats().dropped);
+}
+BENCHMARK(BM_RoomServerLogic)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_RoomServerRelay)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
