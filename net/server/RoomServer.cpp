@@ -157,7 +157,8 @@ void RoomServer::HandleHello(PeerId id, Peer& peer, std::span<const std::uint8_t
     return Kick(id, peer, DisconnectCause::ProtocolMismatch);
   }
   ++stats_.messagesIn;
-  std::string key = hello.appId + '\n' + hello.gameVersion;
+  // Length-prefixed, so no identifier and version can run together into another pair.
+  std::string key = std::to_string(hello.appId.size()) + ':' + hello.appId + hello.gameVersion;
   auto [it, added] = poolIndex_.try_emplace(key, static_cast<int>(pools_.size()));
   if (added) pools_.emplace_back();
   peer.greeted = true;
