@@ -1,16 +1,23 @@
-// Loading "Food Court" for a mission, stage by stage: parsing the map file here; building the
-// scene and baking its navigation join as further benchmarks below, reusing the helpers, and
-// BM_LoadFoodCourt grows to run all stages (its median is the figure that counts).
+// Loading "Food Court" for a mission, stage by stage: parsing the map file, building the
+// scene objects, baking the navigation mesh, and all of it together into a World
+// (BM_LoadFoodCourt, whose median is the figure that counts).
 // Run: bench_mission --benchmark_format=json
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "content/src/MapCatalog.h"
 #include "content/src/MapParser.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavBaker.h"
+#include "engine/nav/NavWorld.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/mission/MapSceneBuilder.h"
+#include "game/mission/MapScenes.h"
 
 namespace stackup {
 namespace {
@@ -49,14 +56,64 @@ void BM_ParseFoodCourt(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseFoodCourt)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
-// Everything a mission does to load the map, from the file on disk.
+// A World as a mission has it when the map loads: physics and navigation installed.
+std::unique_ptr<World> MissionWorld() {
+  auto world = std::make_unique<World>(1);
+  world->Install(std::make_unique<PhysicsWorld>(*world));
+  world->Install(std::make_unique<NavWorld>(*world));
+  return world;
+}
+
+// MapData to scene objects (colliders, population, holder, registry), no navigation.
+void BM_BuildFoodCourt(benchmark::State& state) {
+  const MapData map = ParseOrDie(FoodCourtText());
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = std::make_unique<World>(1);
+    world->Install(std::make_unique<PhysicsWorld>(*world));
+    state.ResumeTiming();
+    {
+      auto scope = world->Construct();
+      benchmark::DoNotOptimize(BuildMapScene(*world, map, false));
+    }
+    state.PauseTiming();
+    world.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BuildFoodCourt)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// The navigation mesh of the map's static boxes.
+void BM_BakeFoodCourt(benchmark::State& state) {
+  const MapData map = ParseOrDie(FoodCourtText());
+  const NavGeometry geometry = MapNavGeometry(map);
+  const NavBakeSettings settings = MapNavSettings(map);
+  for (auto _ : state) {
+    NavMeshResult baked = NavBaker::Bake(geometry, settings);
+    if (!baked.ok()) state.SkipWithError(baked.error.c_str());
+    benchmark::DoNotOptimize(baked);
+  }
+}
+BENCHMARK(BM_BakeFoodCourt)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// Everything a mission does to load the map into its World, from the file on disk: parse,
+// build the scene, bake the navigation. This median is the figure that counts (<= 150 ms).
 void BM_LoadFoodCourt(benchmark::State& state) {
   for (auto _ : state) {
-    MapData map;
-    const MapStatus status = LoadMapScene(DefaultContentDir(), kScene, map);
-    if (!status) state.SkipWithError(status.message.c_str());
-    benchmark::DoNotOptimize(map);
-    // Scene building and the navigation bake go here.
+    state.PauseTiming();
+    std::unique_ptr<World> world = MissionWorld();
+    state.ResumeTiming();
+    MapBuildResult built;
+    bool ok = false;
+    {
+      auto scope = world->Construct();
+      ok = LoadMapInto(*world, DefaultContentDir(), kScene, &built);
+    }
+    if (!ok || built.nav != NavStatus::Ok) state.SkipWithError("Food Court did not load");
+    benchmark::DoNotOptimize(built);
+    state.PauseTiming();
+    world.reset();
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_LoadFoodCourt)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);

@@ -17,6 +17,7 @@
 #include "engine/input/KeyCode.h"
 #include "engine/math/Vec3.h"
 #include "game/mission/ClassObject.h"
+#include "game/shared/DistanceComparers.h"
 
 namespace stackup {
 
@@ -37,6 +38,11 @@ class NetworkView;
 
 class Manager : public Behaviour<Manager> {
  public:
+  // Nearness orderings for sorting physics results.
+  using ColliderSorter = stackup::ColliderSorter;
+  using RaycastSorter = stackup::RaycastSorter;
+  using Vector3Sorter = stackup::Vector3Sorter;
+
   const MethodTable& Methods() const override;
   // Staging light on, network view fetched, progress cleared, extraction button, squad-mate
   // and kick prompt hidden, fog off (nothing for the menu instance).

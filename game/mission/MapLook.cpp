@@ -1,0 +1,57 @@
+#include "game/mission/MapLook.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+
+namespace stackup {
+
+static_assert(static_cast<int>(LightType::Directional) == 0 && static_cast<int>(LightType::Point) == 1 &&
+              static_cast<int>(LightType::Spot) == 2);
+static_assert(static_cast<int>(FogMode::Linear) == 0 && static_cast<int>(FogMode::Exponential) == 1 &&
+              static_cast<int>(FogMode::ExponentialSquared) == 2);
+
+std::shared_ptr<Material> MapMaterials::Get(const std::string& name, const Color& color) {
+  auto it = byName_.find(name);
+  if (it != byName_.end()) return it->second;
+  auto material = std::make_shared<Material>(name);
+  material->SetColor(color);
+  byName_.emplace(name, material);
+  return material;
+}
+
+void AddMapLight(GameObject& object, const MapLightLook& look) {
+  Light& light = object.AddComponent<Light>();
+  light.type = static_cast<LightType>(look.type);
+  light.color = look.color;
+  light.intensity = look.intensity;
+  light.range = look.range;
+  light.spotAngle = look.spotAngle;
+  light.shadows = look.shadows;
+}
+
+void AddMapRenderer(GameObject& object, const Vec3& size, std::shared_ptr<Material> material) {
+  Renderer& r = object.AddComponent<Renderer>(std::move(material));
+  r.localBounds.size = size;
+}
+
+void ApplyMapSky(World& world, const MapSkyLook& look) {
+  RenderSystem* render = world.Get<RenderSystem>();
+  if (!render) return;
+  RenderSettings& s = render->renderSettings();
+  s.ambientLight = look.ambient;
+  auto sky = std::make_shared<Material>(look.skyMaterial);
+  for (const auto& [property, color] : look.skyColors) sky->SetColor(property, color);
+  s.skybox = std::move(sky);
+  s.fog = look.fog;
+  s.fogMode = static_cast<FogMode>(look.fogMode);
+  s.fogDensity = look.fogDensity;
+  s.fogStartDistance = look.fogStart;
+  s.fogEndDistance = look.fogEnd;
+}
+
+}  // namespace stackup

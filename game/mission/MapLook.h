@@ -1,0 +1,56 @@
+#pragma once
+// The render side of a map scene: lights, surface colours and the scene's sky and fog.
+// Kept apart from the map builder because the map format and the render layer each name
+// their own light and fog kinds; here they meet as the plain numbers both share
+// (lights: 0 directional, 1 point, 2 spot; fog: 0 linear, 1 exponential, 2 exp squared).
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vec3.h"
+
+namespace stackup {
+
+class GameObject;
+class Material;
+class World;
+
+struct MapLightLook {
+  int type = 1;
+  Color color;
+  float intensity = 1;
+  float range = 10;
+  float spotAngle = 60;
+  bool shadows = false;
+};
+
+struct MapSkyLook {
+  Color ambient;
+  std::string skyMaterial;
+  std::map<std::string, Color> skyColors;
+  bool fog = false;
+  int fogMode = 0;
+  float fogDensity = 0.01f;
+  float fogStart = 10;
+  float fogEnd = 60;
+};
+
+// Materials of one map scene by name, shared by every renderer that names them.
+class MapMaterials {
+ public:
+  // The material named `name` (made on first use, with `color` as its "_Color").
+  std::shared_ptr<Material> Get(const std::string& name, const Color& color);
+
+ private:
+  std::map<std::string, std::shared_ptr<Material>> byName_;
+};
+
+// A light of that look on `object`.
+void AddMapLight(GameObject& object, const MapLightLook& look);
+// A box renderer of full `size` with `material` on `object`.
+void AddMapRenderer(GameObject& object, const Vec3& size, std::shared_ptr<Material> material);
+// The scene's own sky, ambient light and fog; nothing without a render system.
+void ApplyMapSky(World& world, const MapSkyLook& look);
+
+}  // namespace stackup

@@ -1,0 +1,298 @@
+#include "game/mission/MapSceneBuilder.h"
+
+#include <string>
+#include <vector>
+
+#include "content/src/GameLayers.h"
+#include "content/src/HostileTemplates.h"
+#include "content/src/MapData.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/math/Quat.h"
+#include "engine/nav/NavWorld.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "game/ai/EnemyAI.h"
+#include "game/mission/LevelHolder.h"
+#include "game/mission/MapLook.h"
+#include "game/mission/NetViewDestroy.h"
+#include "game/mission/NetViewObjectManager.h"
+#include "game/shared/AudioManager.h"
+#include "game/shared/DetectObstruction.h"
+#include "game/shared/DetectPlayerEvent.h"
+#include "net/client/NetworkView.h"
+
+namespace stackup {
+
+namespace {
+
+static_assert(static_cast<int>(LightType::Directional) == 0 && static_cast<int>(LightType::Point) == 1 &&
+              static_cast<int>(LightType::Spot) == 2);
+static_assert(static_cast<int>(FogMode::Linear) == 0 && static_cast<int>(FogMode::Exponential) == 1 &&
+              static_cast<int>(FogMode::ExponentialSquared) == 2);
+
+const Color kGrey{0.6f, 0.6f, 0.6f, 1.0f};
+
+int Layer(const char* name) { return GameLayerIndex(name); }
+
+// One map's objects as they are made, in load order.
+class Builder {
+ public:
+  Builder(World& world, const MapData& map, bool night) : world_(world), map_(map), night_(night) {}
+
+  MapBuildResult Build();
+
+ private:
+  GameObject& Make(std::string name, const Vec3& position, const Vec3& euler, Transform* parent) {
+    GameObject& o = world_.CreateObject(std::move(name), parent);
+    o.transform().SetPositionAndRotation(position, Quat::Euler(euler));
+    return o;
+  }
+  GameObject& Group(const char* name) { return world_.CreateObject(name); }
+  std::shared_ptr<Material> Look(const std::string& material, const Color& color) {
+    return materials_.Get(material.empty() ? "grey" : material, material.empty() ? kGrey : color);
+  }
+  void Solid(GameObject& o, const MapBox& box) {
+    o.SetTag(box.tag);
+    o.SetLayer(box.layerIndex);
+    o.AddComponent<BoxCollider>(Vec3{}, box.size);
+    AddMapRenderer(o, box.size, Look(box.material, box.color));
+  }
+  void Views(GameObject& o) {
+    for (net::NetworkView* v : o.GetComponentsInChildren<net::NetworkView>(true)) views_.push_back(v);
+  }
+
+  void Boxes();
+  void Spawns();
+  void Nodes();
+  void Hostiles();
+  void Bags();
+  void Traps();
+  void Doors();
+  void Props();
+  void Triggers();
+  void HolderAndRegistry();
+
+  World& world_;
+  const MapData& map_;
+  bool night_;
+  MapMaterials materials_;
+  std::vector<net::NetworkView*> views_;  // scene views in load order
+  std::vector<Ref<GameObject>> spawns_;
+  std::vector<Ref<NetViewDestroy>> enemies_, bags_, traps_;
+  MapBuildResult result_;
+};
+
+void Builder::Boxes() {
+  Transform* parent = &Group("Geometry").transform();
+  for (const MapBox& box : map_.boxes) {
+    GameObject& o = Make(box.name.empty() ? "Box" : box.name, box.center, box.rotation, parent);
+    Solid(o, box);
+  }
+}
+
+void Builder::Spawns() {
+  Transform* parent = &Group("Spawns").transform();
+  int n = 0;
+  for (const MapSpawn& s : map_.spawns) spawns_.push_back(&Make("Spawn" + std::to_string(n++), s.position, s.rotation, parent));
+}
+
+void Builder::Nodes() {
+  Transform* parent = &Group("PatrolNodes").transform();
+  for (const MapPatrolNode& node : map_.nodes) {
+    GameObject& o = Make("PatrolNode " + node.id, node.position, {}, parent);
+    o.SetLayer(Layer("NodeMovement"));
+  }
+}
+
+void Builder::Hostiles() {
+  Transform* parent = &Group("Enemies").transform();
+  for (const MapHostile& h : map_.hostiles) {
+    if (!h.PresentAt(night_)) continue;
+    const std::string path = std::string(kHostileResourcePrefix) + h.templateName;
+    GameObject* o = nullptr;
+    if (world_.templates().Has(path)) {
+      o = world_.templates().Instantiate(path, h.position, Quat::Euler(h.rotation), parent);
+    } else {
+      // Until the hostile templates exist: an object of the template's name with the parts
+      // the mission flow needs (state record, removal marker, network view, body).
+      o = &Make(h.templateName, h.position, h.rotation, parent);
+      o->SetTag("enemy");
+      o->SetLayer(Layer("EnemyMainCol"));
+      o->AddComponent<EnemyAI>();
+      o->AddComponent<net::NetworkView>();
+      o->AddComponent<CapsuleCollider>(Vec3{0, 0.9f, 0}, 0.3f, 1.8f);
+    }
+    if (!o) continue;
+    NetViewDestroy* marker = o->GetComponent<NetViewDestroy>();
+    if (!marker) marker = &o->AddComponent<NetViewDestroy>();
+    enemies_.push_back(marker);
+    Views(*o);
+    ++result_.hostiles;
+  }
+}
+
+void Builder::Bags() {
+  Transform* parent = &Group("IntelBags").transform();
+  for (const MapBag& b : map_.bags) {
+    GameObject& o = Make("IntelBag", b.position, b.rotation, parent);
+    BoxCollider& c = o.AddComponent<BoxCollider>(Vec3{0, 0.2f, 0}, Vec3{0.6f, 0.4f, 0.4f});
+    c.SetIsTrigger(true);
+    bags_.push_back(&o.AddComponent<NetViewDestroy>());
+  }
+}
+
+void Builder::Traps() {
+  Transform* parent = &Group("Traps").transform();
+  for (const MapTrap& t : map_.traps) {
+    const char* name = t.kind == TrapKind::Mine ? "Mine" : (t.kind == TrapKind::BarbedWire ? "BarbedWire" : "WireTrap");
+    GameObject& o = Make(name, t.position, t.rotation, parent);
+    o.SetLayer(Layer("Gadget"));
+    if (t.kind == TrapKind::BarbedWire) {
+      BoxCollider& c = o.AddComponent<BoxCollider>(Vec3{0, t.size.y * 0.5f, 0}, t.size);
+      c.SetIsTrigger(true);
+    } else {
+      o.SetTag("Mine");
+      o.AddComponent<BoxCollider>(Vec3{0, 0.1f, 0}, Vec3{0.3f, 0.2f, 0.3f});
+    }
+    traps_.push_back(&o.AddComponent<NetViewDestroy>());
+  }
+}
+
+void Builder::Doors() {
+  Transform* parent = &Group("Doors").transform();
+  for (const MapDoor& d : map_.doors) {
+    const MapBox leaf = d.ClosedLeaf();
+    GameObject& o = Make(d.name.empty() ? d.kind : d.name, leaf.center, leaf.rotation, parent);
+    Solid(o, leaf);
+  }
+}
+
+void Builder::Props() {
+  Transform* parent = &Group("Props").transform();
+  for (const MapProp& p : map_.props) {
+    GameObject& o = Make(p.name.empty() ? p.kind : p.name, p.position, p.rotation, parent);
+    o.SetTag(p.tag);
+    o.SetLayer(p.layerIndex);
+    o.AddComponent<BoxCollider>(Vec3{}, p.size);
+    AddMapRenderer(o, p.size, Look(p.material, p.color));
+  }
+}
+
+void Builder::Triggers() {
+  Transform* parent = &Group("Triggers").transform();
+  for (const MapTrigger& t : map_.triggers) {
+    GameObject& o = Make(t.name, t.center, t.rotation, parent);
+    o.SetLayer(Layer("Trigger"));
+    BoxCollider& c = o.AddComponent<BoxCollider>(Vec3{}, t.size);
+    c.SetIsTrigger(true);
+    if (t.kind == TriggerKind::DetectPlayerEvent) {
+      o.AddComponent<DetectPlayerEvent>();
+      continue;
+    }
+    DetectObstruction& d = o.AddComponent<DetectObstruction>();
+    d.ObjectTagName = t.ObjectTagName;
+    d.ObjectTagNames = t.ObjectTagNames;
+    d.CheckPV = t.CheckPV;
+    d.detectObjectsUpdate = t.detectObjectsUpdate;
+    d.detectObjectsUpdateSlow = t.detectObjectsUpdateSlow;
+  }
+}
+
+void Builder::HolderAndRegistry() {
+  GameObject& holderObject = world_.CreateObject(map_.name);
+  LevelHolder& holder = holderObject.AddComponent<LevelHolder>();
+  holder.levelindex = map_.levelindex;
+  holder.spawns = spawns_;
+  holder.Enemies = enemies_;
+  holder.Bags = bags_;
+  holder.Traps = traps_;
+  holder.TrapsDivision = map_.TrapsDivision;
+  holder.EnemyDivision = map_.EnemyDivision;
+  holder.BagsDivision = map_.BagsDivision;
+
+  // The day and night lights hang under one switch each; the rest are always lit.
+  GameObject& morning = world_.CreateObject("MorningLight", &holderObject.transform());
+  GameObject& night = world_.CreateObject("NightLight", &holderObject.transform());
+  GameObject& always = world_.CreateObject("Lights", &holderObject.transform());
+  for (const MapLight& l : map_.lights) {
+    Transform* under = l.group == LightGroup::Morning ? &morning.transform()
+                       : l.group == LightGroup::Night ? &night.transform()
+                                                      : &always.transform();
+    GameObject& o = Make(l.name.empty() ? "Light" : l.name, l.position, l.rotation, under);
+    AddMapLight(o, {static_cast<int>(l.type), l.color, l.intensity, l.range, l.spotAngle, l.shadows});
+  }
+  holder.MorningLight = &morning;
+  holder.NightLight = &night;
+
+  // The map's ambience; the plane and the ship play theirs under their own names.
+  AudioManager& audio = holderObject.AddComponent<AudioManager>();
+  for (const char* sound : {"Ambience", "AmbiencePlane", "AmbienceShip"}) {
+    Sound s;
+    s.name = sound;
+    s.clip = map_.ambience.clip;
+    s.volume = map_.ambience.volume;
+    s.loop = true;
+    audio.sounds.push_back(s);
+  }
+
+  GameObject& registryObject = world_.CreateObject("NetViewObjectManager");
+  net::NetworkView& view = registryObject.AddComponent<net::NetworkView>();
+  NetViewObjectManager& registry = registryObject.AddComponent<NetViewObjectManager>();
+  registry.pv = &view;
+  registry.levelHolder = &holder;
+  views_.push_back(&view);
+
+  result_.holder = &holder;
+  result_.registry = &registry;
+}
+
+MapBuildResult Builder::Build() {
+  ApplyGameLayers(world_.layers());
+  const MapLighting& l = map_.lighting;
+  ApplyMapSky(world_, {l.ambient, l.skyMaterial, l.skyColors, l.fog, static_cast<int>(l.fogMode), l.fogDensity,
+                       l.fogStart, l.fogEnd});
+  Boxes();
+  Spawns();
+  Nodes();
+  Hostiles();
+  Bags();
+  Traps();
+  Doors();
+  Props();
+  Triggers();
+  HolderAndRegistry();
+  net::AssignSceneViewIds(world_, views_);
+  if (NavWorld* nav = world_.Get<NavWorld>()) {
+    result_.nav = nav->Bake(MapNavGeometry(map_), MapNavSettings(map_));
+    if (result_.nav != NavStatus::Ok) {
+      result_.navError = std::string(ToString(result_.nav));
+      world_.log().Warn("Map '" + map_.scene + "': navigation bake failed: " + result_.navError);
+    }
+  }
+  return result_;
+}
+
+}  // namespace
+
+MapBuildResult BuildMapScene(World& world, const MapData& map, bool night) { return Builder(world, map, night).Build(); }
+
+NavGeometry MapNavGeometry(const MapData& map) {
+  NavGeometry g;
+  for (const MapBox& box : map.boxes) g.AddBox(box.center, box.size * 0.5f, Quat::Euler(box.rotation));
+  return g;
+}
+
+NavBakeSettings MapNavSettings(const MapData& map) {
+  NavBakeSettings s;
+  const MapNavigation& n = map.navigation;
+  if (n.agentRadius) s.agentRadius = *n.agentRadius;
+  if (n.agentHeight) s.agentHeight = *n.agentHeight;
+  if (n.agentMaxClimb) s.agentMaxClimb = *n.agentMaxClimb;
+  if (n.agentMaxSlope) s.agentMaxSlope = *n.agentMaxSlope;
+  if (n.cellSize) s.cellSize = *n.cellSize;
+  if (n.cellHeight) s.cellHeight = *n.cellHeight;
+  return s;
+}
+
+}  // namespace stackup

@@ -1,0 +1,274 @@
+#include "game/mission/MissionScene.h"
+
+#include <memory>
+#include <string>
+
+#include "content/src/GameLayers.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/math/Quat.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/TextMesh.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/ai/AllyAI.h"
+#include "game/frontend/ConnectionStatus.h"
+#include "game/mission/IntroCutscene.h"
+#include "game/mission/Manager.h"
+#include "game/mission/MapLook.h"
+#include "game/mission/MapScenes.h"
+#include "game/shared/DetectObstruction.h"
+#include "net/client/NetworkView.h"
+
+namespace stackup {
+
+namespace {
+
+// The mission scene's objects as they are made.
+class MissionBuilder {
+ public:
+  MissionBuilder(World& world, const MissionSceneConfig& config) : world_(world), config_(config) {}
+
+  Manager& Build();
+
+ private:
+  GameObject& Child(const char* name, GameObject& parent) { return world_.CreateObject(name, &parent.transform()); }
+  // A solid box of the staging room.
+  void Box(const char* name, GameObject& parent, const Vec3& center, const Vec3& size, const char* layer) {
+    GameObject& o = Child(name, parent);
+    o.transform().SetPosition(center);
+    o.SetTag("Wall");
+    o.SetLayer(GameLayerIndex(layer));
+    o.AddComponent<BoxCollider>(Vec3{}, size);
+    AddMapRenderer(o, size, materials_.Get("staging", {0.55f, 0.56f, 0.6f, 1}));
+  }
+  TextMesh& Board(const char* name, GameObject& parent, const Vec3& position) {
+    GameObject& o = Child(name, parent);
+    o.transform().SetPosition(position);
+    return o.AddComponent<TextMesh>();
+  }
+  // A HUD element at `position` (pixels from the bottom-left of the screen).
+  GameObject& Element(const char* name, GameObject& parent, const Vec2& position, const Vec2& size) {
+    GameObject& o = Child(name, parent);
+    RectTransform& rt = o.AddComponent<RectTransform>();
+    rt.SetAnchoredPosition(position);
+    rt.SetSizeDelta(size);
+    return o;
+  }
+  Text& Label(const char* name, GameObject& parent, const Vec2& position, std::string text = {}) {
+    Text& t = Element(name, parent, position, {600, 60}).AddComponent<Text>();
+    t.text = std::move(text);
+    return t;
+  }
+  // A button that calls `method` of the controller.
+  GameObject& ButtonTo(const char* name, GameObject& parent, const Vec2& position, const char* caption,
+                       void (Manager::*method)()) {
+    GameObject& o = Element(name, parent, position, {220, 80});
+    o.AddComponent<Image>();
+    Button& b = o.AddComponent<Button>();
+    b.onClick.AddListener([m = Ref<Manager>(manager_), method] {
+      if (Manager* target = m.get()) (target->*method)();
+    });
+    Label("Text", o, {0, 0}, caption);
+    return o;
+  }
+  static std::shared_ptr<Material> Sky(const char* name, const std::map<std::string, Color>& colors) {
+    auto m = std::make_shared<Material>(name);
+    for (const auto& [property, color] : colors) m->SetColor(property, color);
+    return m;
+  }
+
+  void StagingRoom(GameObject& root);
+  void Lights(GameObject& root);
+  void Intro(GameObject& root);
+  void Hud(GameObject& root);
+  void LayerMasks();
+
+  World& world_;
+  const MissionSceneConfig& config_;
+  MapMaterials materials_;
+  Manager* manager_ = nullptr;
+};
+
+void MissionBuilder::StagingRoom(GameObject& root) {
+  GameObject& room = Child("StartingRoom", root);
+  const Vec3 c = config_.roomCenter;
+  const Vec3 s = config_.roomSize;
+  const float t = 0.2f;  // wall thickness
+  Box("Floor", room, c + Vec3{0, -t / 2, 0}, {s.x, t, s.z}, "Floor");
+  Box("Ceiling", room, c + Vec3{0, s.y + t / 2, 0}, {s.x, t, s.z}, "Wall");
+  Box("WallNorth", room, c + Vec3{0, s.y / 2, s.z / 2 + t / 2}, {s.x, s.y, t}, "Wall");
+  Box("WallSouth", room, c + Vec3{0, s.y / 2, -s.z / 2 - t / 2}, {s.x, s.y, t}, "Wall");
+  Box("WallEast", room, c + Vec3{s.x / 2 + t / 2, s.y / 2, 0}, {t, s.y, s.z}, "Wall");
+  Box("WallWest", room, c + Vec3{-s.x / 2 - t / 2, s.y / 2, 0}, {t, s.y, s.z}, "Wall");
+
+  GameObject& lightObject = Child("StartingRoomLight", room);
+  lightObject.transform().SetPosition(config_.roomLight.position);
+  AddMapLight(lightObject, {1, config_.roomLight.color, config_.roomLight.intensity, config_.roomLight.range, 60, false});
+  manager_->StartingRoomLight = &lightObject;
+
+  // Only players start the mission by stepping in.
+  GameObject& zone = Child("StartZone", room);
+  zone.transform().SetPosition(config_.zoneCenter);
+  zone.SetLayer(GameLayerIndex("Trigger"));
+  zone.AddComponent<BoxCollider>(Vec3{}, config_.zoneSize).SetIsTrigger(true);
+  DetectObstruction& detect = zone.AddComponent<DetectObstruction>();
+  detect.ObjectTagName = "Player";
+  manager_->detectPlayerStartRoom = &detect;
+
+  // The boards hang on the north wall, facing into the room.
+  const Vec3 wall = c + Vec3{0, 0, s.z / 2 - 0.05f};
+  manager_->playersReadytext = &Board("PlayersReadyText", room, wall + Vec3{0, 2.4f, 0});
+  manager_->mapText = &Board("MapText", room, wall + Vec3{0, 1.9f, 0});
+  manager_->roomcodeText = &Board("RoomCodeText", room, wall + Vec3{-2.5f, 1.5f, 0});
+  manager_->serverText = &Board("ServerText", room, wall + Vec3{2.5f, 1.5f, 0});
+}
+
+void MissionBuilder::Lights(GameObject& root) {
+  auto sun = [&](const char* name, const SceneLightConfig& l) -> GameObject& {
+    GameObject& o = Child(name, root);
+    o.transform().SetRotation(Quat::Euler(l.rotation));
+    AddMapLight(o, {0, l.color, l.intensity, 0, 0, true});
+    o.SetActive(false);
+    return o;
+  };
+  manager_->MorningLight = &sun("MorningLight", config_.morningLight);
+  manager_->NightLight = &sun("NightLight", config_.nightLight);
+  manager_->SunsetMaterial = Sky("SunsetSky", config_.sunsetSky);
+  manager_->NightMaterial = Sky("NightSky", config_.nightSky);
+}
+
+void MissionBuilder::Intro(GameObject& root) {
+  GameObject& holder = Child("CutsceneHolder", root);
+  IntroCutscene& intro = holder.AddComponent<IntroCutscene>();
+  intro.IntroCutsceneObject = &Child("IntroCutsceneObject", holder);
+  holder.SetActive(false);
+  manager_->CutsceneHolder = &holder;
+  manager_->CutscenePositions.assign(config_.cutscenePositions.begin(), config_.cutscenePositions.end());
+
+  // The offline squad-mate waits here until the controller places it.
+  GameObject& ally = Child("Ally", root);
+  ally.AddComponent<AllyAI>();
+  manager_->AllyObject = &ally;
+}
+
+void MissionBuilder::Hud(GameObject& root) {
+  GameObject& canvas = Child("Canvas", root);
+  canvas.AddComponent<RectTransform>();
+  Manager& m = *manager_;
+  m.ProgressBar = &Label("ProgressBar", canvas, {40, 980});
+  m.ExtractNowButton = &ButtonTo("ExtractNowButton", canvas, {960, 900}, "Extract Now", &Manager::ExtractNow);
+  GameObject& note = Element("Notification", canvas, {960, 760}, {700, 90});
+  note.AddComponent<Image>();
+  m.NotificationText = &Label("NotificationText", note, {0, 0});
+  note.SetActive(false);
+  m.Notification = &note;
+  ButtonTo("PauseButton", canvas, {1840, 1020}, "II", &Manager::Pause);
+  GameObject& pausePanel = Element("Pause", canvas, {960, 540}, {800, 600});
+  pausePanel.AddComponent<Image>();
+  ButtonTo("ResumeButton", pausePanel, {0, 120}, "Resume", &Manager::Pause);
+  ButtonTo("MainMenuButton", pausePanel, {0, 0}, "Main Menu", &Manager::MainMenu);
+  ButtonTo("RestartButton", pausePanel, {0, -120}, "Restart", &Manager::RestartNow);
+  pausePanel.SetActive(false);
+  m.pause = &pausePanel;
+  ButtonTo("LeaveButton", canvas, {120, 1020}, "Leave", &Manager::MainMenuCancel);
+  GameObject& kick = Element("Kick", canvas, {1500, 300}, {160, 160});
+  kick.AddComponent<Image>();
+  kick.AddComponent<Button>();
+  m.Kick = &kick;
+  GameObject& knife = Element("Knife", canvas, {1700, 420}, {140, 140});
+  knife.AddComponent<Image>();
+  knife.AddComponent<Button>();
+  m.knife = &knife;
+  float x = 660;
+  for (const char* order : {"Move", "Watch", "Follow", "Breach", "Flash", "Stop"}) {
+    GameObject& b = Element(order, canvas, {x, 160}, {110, 80});
+    b.AddComponent<Image>();
+    b.AddComponent<Button>();
+    Label("Text", b, {0, 0}, order);
+    m.Commands.push_back(&b);
+    x += 120;
+  }
+
+  GameObject& report = Element("LevelFinishScreen", canvas, {960, 540}, {1200, 900});
+  report.AddComponent<Image>();
+  m.LevelFinishText = &Label("LevelFinishText", report, {0, 380});
+  m.LevelName = &Label("LevelName", report, {0, 300});
+  m.Kills = &Label("Kills", report, {0, 200});
+  m.Intel_Collected = &Label("Intel_Collected", report, {0, 130});
+  m.Killed_Surrendered_Hostile = &Label("Killed_Surrendered_Hostile", report, {0, 60});
+  m.Mission_Complete = &Label("Mission_Complete", report, {0, -10});
+  m.Rank = &Label("Rank", report, {0, -100});
+  m.MoneyEarned = &Label("MoneyEarned", report, {0, -190});
+  // Until the ad service is in, the doubling button pays at once.
+  m.AdMoney = &ButtonTo("AdMoney", report, {-220, -340}, "Double (Ad)", &Manager::DoubleMoney);
+  ButtonTo("ReportMainMenu", report, {220, -340}, "Main Menu", &Manager::MainMenu);
+  report.SetActive(false);
+  m.LevelFinishScreen = &report;
+}
+
+void MissionBuilder::LayerMasks() {
+  auto mask = [&](const char* name) {
+    std::uint32_t bits = 0;
+    if (auto it = config_.layerMasks.find(name); it != config_.layerMasks.end())
+      for (const std::string& layer : it->second)
+        if (const int i = GameLayerIndex(layer); i >= 0) bits |= 1u << i;
+    return bits;
+  };
+  manager_->KnifeCheckLayerMask = mask("KnifeCheckLayerMask");
+  manager_->WallFloorGlassAllSolids = mask("WallFloorGlassAllSolids");
+  manager_->WallFloorOpaqueOnly = mask("WallFloorOpaqueOnly");
+  manager_->EnemyMainLayer = mask("EnemyMainLayer");
+  manager_->WallFloorEnemyCollider = mask("WallFloorEnemyCollider");
+}
+
+Manager& MissionBuilder::Build() {
+  ApplyGameLayers(world_.layers());
+  GameObject& root = world_.CreateObject("GlobalParent");
+  world_.DontDestroyOnLoad(root);
+  GameObject& managerObject = Child("GameManager", root);
+  net::NetworkView& view = managerObject.AddComponent<net::NetworkView>();
+  manager_ = &managerObject.AddComponent<Manager>();
+  manager_->GlobalParent = &root;
+  manager_->pv = &view;
+  manager_->DisableCutscene = config_.DisableCutscene;
+  manager_->IntelMode = config_.IntelMode;
+  manager_->ssc = &Child("ConnectionStatus", root).AddComponent<ConnectionStatus>();
+  StagingRoom(root);
+  Lights(root);
+  Intro(root);
+  Hud(root);
+  LayerMasks();
+  // The controller's view is the mission scene's only scene view: number 1 on every peer.
+  net::NetworkView* views[] = {&view};
+  net::AssignSceneViewIds(world_, views);
+  return *manager_;
+}
+
+}  // namespace
+
+std::string MissionSceneConfigPath(const std::string& contentDir) { return contentDir + "/mission/mission_scene.json"; }
+
+Manager& BuildMissionScene(World& world, const MissionSceneConfig& config) { return MissionBuilder(world, config).Build(); }
+
+void BuildMenuScene(World& world) {
+  GameObject& menu = world.CreateObject("MainMenu");
+  menu.AddComponent<Manager>().Menu = true;
+}
+
+void RegisterGameScenes(World& world, const std::string& contentDir) {
+  world.scenes().Register(kMenuSceneIndex, "Menu", [](World& w) { BuildMenuScene(w); });
+  world.scenes().Register(kMissionSceneIndex, "Mission", [contentDir](World& w) {
+    MissionSceneConfig config;
+    if (const ConfigStatus status = LoadMissionSceneConfig(MissionSceneConfigPath(contentDir), config); !status)
+      w.log().Error("Mission scene: using the built-in layout: " + status.message);
+    BuildMissionScene(w, config);
+  });
+  RegisterMapScenes(world, contentDir);
+}
+
+}  // namespace stackup
