@@ -2,8 +2,6 @@
 // and baking the whole map.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -57,28 +55,35 @@ void BM_BakeMap(benchmark::State& state) {
 }
 BENCHMARK(BM_BakeMap)->Arg(1500)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
+// Arg 0: ends 5 to 20 m apart (a move order, a chase, following the player), usually a
+// room or two away. Arg 1: ends over 50 m apart, across the whole map.
 void BM_PathQuery(benchmark::State& state) {
   NavMesh mesh = NavBaker::Bake(OfficeMap(1500)).mesh;
   NavQuery query(mesh);
+  const bool across = state.range(0) == 1;
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> pos(-kHalfMap + 1, kHalfMap - 1);
-  // Ends across the map, several rooms apart, so the search has walls and crates to go round.
   std::vector<std::pair<Vec3, Vec3>> pairs;
   while (pairs.size() < 64) {
     const NavPoint a = query.SamplePosition({pos(rng), 0, pos(rng)}, {1, 0.3f, 1});
     const NavPoint b = query.SamplePosition({pos(rng), 0, pos(rng)}, {1, 0.3f, 1});
-    if (a.found() && b.found() && Distance(a.position, b.position) > 30.0f) pairs.emplace_back(a.position, b.position);
+    if (!a.found() || !b.found()) continue;
+    const float d = Distance(a.position, b.position);
+    if (across ? d > 50.0f : (d > 5.0f && d < 20.0f)) pairs.emplace_back(a.position, b.position);
   }
-  std::size_t i = 0, corners = 0;
+  std::size_t i = 0, corners = 0, complete = 0;
   for (auto _ : state) {
     const auto& [from, to] = pairs[i++ % pairs.size()];
     NavPath path = query.CalculatePath(from, to);
     corners += path.corners.size();
+    complete += path.status == NavPathStatus::Complete ? 1 : 0;
     benchmark::DoNotOptimize(path);
   }
+  state.SetLabel(across ? "across the map" : "5-20 m");
   state.counters["corners"] = benchmark::Counter(static_cast<double>(corners), benchmark::Counter::kAvgIterations);
+  state.counters["complete"] = benchmark::Counter(static_cast<double>(complete), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_PathQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_CrowdFrame(benchmark::State& state) {
   const int agents = static_cast<int>(state.range(0));
@@ -116,11 +121,7 @@ void BM_CrowdFrame(benchmark::State& state) {
     }
   }
   int moving = 0;
-  for (NavMeshAgent* a : walkers) {
-    moving += a->velocity().SqrMagnitude() > 0 ? 1 : 0;
-    if (getenv("NAVDBG") && a->velocity().SqrMagnitude() == 0)
-      fprintf(stderr, "still: path %d rem %.3f status %d pos %.2f %.2f dest %.2f %.2f\n", a->hasPath(), a->remainingDistance(), (int)a->pathStatus(), a->transform().position().x, a->transform().position().z, a->destination().x, a->destination().z);
-  }
+  for (NavMeshAgent* a : walkers) moving += a->velocity().SqrMagnitude() > 0 ? 1 : 0;
   state.counters["moving"] = moving;
 }
 BENCHMARK(BM_CrowdFrame)->Arg(100)->Unit(benchmark::kMicrosecond);

@@ -15,7 +15,7 @@ struct NavBakeSettings {
   // The surface lies up to one cell height above the geometry, so cells are kept thin.
   float cellHeight = 0.05f;
   // Tiles of tileSize x tileSize cells are baked independently, in parallel.
-  int tileSize = 64;
+  int tileSize = 128;
   // Polygon shaping (Recast's usual values for human-scale levels).
   float edgeMaxLength = 12.0f;     // metres; longer border edges are split
   float edgeMaxError = 1.3f;       // cells a simplified border may stray

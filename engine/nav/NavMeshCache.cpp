@@ -78,6 +78,20 @@ bool Finite(const float* v, int n) {
 
 std::size_t Align4(std::size_t n) { return (n + 3) & ~std::size_t{3}; }
 
+// Seen from above, Recast's polygons turn one way at every corner (straight corners are
+// allowed) and enclose some area.
+bool Convex(const float* verts, const dtPoly& poly) {
+  float area = 0.0f;
+  for (int k = 0; k < poly.vertCount; ++k) {
+    const float* a = &verts[poly.verts[k] * 3];
+    const float* b = &verts[poly.verts[(k + 1) % poly.vertCount] * 3];
+    const float* c = &verts[poly.verts[(k + 2) % poly.vertCount] * 3];
+    if (dtTriArea2D(a, b, c) < -1e-6f) return false;
+    area += dtTriArea2D(&verts[poly.verts[0] * 3], b, c);
+  }
+  return area > 1e-6f;
+}
+
 // Every count, index and size Detour trusts in a tile, checked against the tile's own bytes.
 bool CheckTile(const unsigned char* data, std::size_t size, const dtNavMeshParams& params, std::string& why) {
   auto bad = [&](const char* what) {
@@ -131,6 +145,17 @@ bool CheckTile(const unsigned char* data, std::size_t size, const dtNavMeshParam
 
   if (!Finite(verts, h.vertCount * 3) || !Finite(detailVerts, h.detailVertCount * 3))
     return bad("has a non-finite vertex");
+  // Every corner inside the tile's own cell of the grid: tiles must not overlap, or walks
+  // along the surface can go round in circles.
+  const float slack = 0.01f * std::max(params.tileWidth, params.tileHeight);
+  const float cellMinX = params.orig[0] + static_cast<float>(h.x) * params.tileWidth - slack;
+  const float cellMinZ = params.orig[2] + static_cast<float>(h.y) * params.tileHeight - slack;
+  const float cellMaxX = cellMinX + params.tileWidth + 2 * slack, cellMaxZ = cellMinZ + params.tileHeight + 2 * slack;
+  for (int v = 0; v < h.vertCount; ++v) {
+    const float* p3 = &verts[v * 3];
+    if (p3[0] < cellMinX || p3[0] > cellMaxX || p3[2] < cellMinZ || p3[2] > cellMaxZ)
+      return bad("has a corner outside its cell");
+  }
   for (int i = 0; i < h.polyCount; ++i) {
     const dtPoly& poly = polys[i];
     if (poly.getType() != DT_POLYTYPE_GROUND) return bad("has a polygon of an unknown type");
@@ -145,14 +170,36 @@ bool CheckTile(const unsigned char* data, std::size_t size, const dtNavMeshParam
         return bad("has a neighbour out of range");
       }
     }
+    if (!Convex(verts, poly)) return bad("has a polygon that is not convex");
     const dtPolyDetail& d = details[i];
+    // Detour finds heights only through the detail triangles; a polygon needs some.
+    if (d.triCount == 0) return bad("has a polygon without detail triangles");
     if (static_cast<std::size_t>(d.vertBase) + d.vertCount > static_cast<std::size_t>(h.detailVertCount) ||
         static_cast<std::size_t>(d.triBase) + d.triCount > static_cast<std::size_t>(h.detailTriCount))
       return bad("has a detail mesh out of range");
+    // Points off the polygon are clamped onto detail edges marked as its border.
+    bool border = false;
     for (int t = 0; t < d.triCount; ++t) {
       const unsigned char* tri = &detailTris[(static_cast<std::size_t>(d.triBase) + t) * 4];
-      for (int k = 0; k < 3; ++k)
+      for (int k = 0; k < 3; ++k) {
         if (tri[k] >= poly.vertCount + d.vertCount) return bad("has a detail triangle out of range");
+        border |= (dtGetDetailTriEdgeFlags(tri[3], k) & DT_DETAIL_EDGE_BOUNDARY) != 0;
+      }
+    }
+    if (!border) return bad("has a detail mesh without a border");
+  }
+  // Inner edges come in pairs: the neighbour across an edge has the same edge the other way.
+  for (int i = 0; i < h.polyCount; ++i) {
+    const dtPoly& poly = polys[i];
+    for (int k = 0; k < poly.vertCount; ++k) {
+      const unsigned short nei = poly.neis[k];
+      if (nei == 0 || (nei & DT_EXT_LINK)) continue;
+      const dtPoly& other = polys[nei - 1];
+      const unsigned short a = poly.verts[k], b = poly.verts[(k + 1) % poly.vertCount];
+      bool paired = false;
+      for (int m = 0; m < other.vertCount && !paired; ++m)
+        paired = other.neis[m] == i + 1 && other.verts[m] == b && other.verts[(m + 1) % other.vertCount] == a;
+      if (!paired) return bad("has an unpaired inner edge");
     }
   }
   for (int n = 0; n < h.bvNodeCount; ++n) {

@@ -18,7 +18,7 @@ TEST(NavBaker, BakesTheWallRoom) {
   NavMeshResult r = NavBaker::Bake(test::WallRoom());
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_TRUE(r.mesh.valid());
-  EXPECT_GT(r.mesh.tileCount(), 1);  // 20 m at 64 cells of 0.15 m spans several tiles
+  EXPECT_GT(r.mesh.tileCount(), 1);  // 20 m at 128 cells of 0.15 m spans several tiles
   EXPECT_GT(r.mesh.polygonCount(), 0);
   EXPECT_NEAR(r.mesh.boundsMin().x, -10.0f, 1e-4f);
   EXPECT_NEAR(r.mesh.boundsMax().y, 3.0f, 1e-4f);
@@ -131,7 +131,7 @@ TEST(NavBaker, TilesJoinAcrossTheWholeMap) {
   g.AddBox({0, -0.5f, 0}, {40, 0.5f, 40});
   NavMeshResult r = NavBaker::Bake(g);
   ASSERT_TRUE(r.ok()) << r.error;
-  EXPECT_GE(r.mesh.tileCount(), 64);
+  EXPECT_GE(r.mesh.tileCount(), 16);  // 80 m in tiles of 128 cells of 0.15 m
   NavQuery q(r.mesh);
   const NavPath path = q.CalculatePath({-39, 0, -39}, {39, 0, 39});
   ASSERT_EQ(path.status, NavPathStatus::Complete);
