@@ -26,6 +26,8 @@ struct BindingCase {
   std::vector<K> onKey2;
   std::optional<K> icon2;  // what button 2 shows
 };
+// Failures name the case instead of dumping its bytes.
+void PrintTo(const BindingCase& c, std::ostream* os) { *os << c.name; }
 
 class ClassBinding : public ::testing::TestWithParam<BindingCase> {};
 
@@ -110,6 +112,7 @@ struct PreviewCase {
   std::optional<std::string> slot1;  // label written, or none when the slot is left alone
   std::optional<std::string> slot2;
 };
+void PrintTo(const PreviewCase& c, std::ostream* os) { *os << c.name; }
 
 class ClassPreview : public ::testing::TestWithParam<PreviewCase> {};
 

@@ -79,6 +79,8 @@ struct BrokenTable {
   const char* json;
   const char* message;  // part of the error
 };
+// Failures name the case instead of dumping its bytes.
+void PrintTo(const BrokenTable& c, std::ostream* os) { *os << c.name; }
 
 class BrokenClassTables : public ::testing::TestWithParam<BrokenTable> {};
 

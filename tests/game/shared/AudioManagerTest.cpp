@@ -54,6 +54,8 @@ struct VarianceCase {
   float base;
   float variance;
 };
+// Failures name the case instead of dumping its bytes.
+void PrintTo(const VarianceCase& c, std::ostream* os) { *os << c.name; }
 
 class SoundVariance : public AudioManagerTest, public ::testing::WithParamInterface<VarianceCase> {};
 

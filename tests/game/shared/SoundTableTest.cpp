@@ -70,6 +70,8 @@ struct BrokenSounds {
   const char* json;
   const char* message;
 };
+// Failures name the case instead of dumping its bytes.
+void PrintTo(const BrokenSounds& c, std::ostream* os) { *os << c.name; }
 
 class BrokenSoundTables : public ::testing::TestWithParam<BrokenSounds> {};
 
