@@ -376,5 +376,69 @@ TEST(MissionGroundEstimate, FindsTheFloorBelowOrKeepsThePoint) {
   EXPECT_EQ(m.RaycastEstimate(nowhere, Vec3::Up()), nowhere);
 }
 
+// --- leaving -----------------------------------------------------------------------------------
+
+struct LeaveCase {
+  const char* name;
+  bool started;
+  void (Manager::*leave)();
+  int removeAdsAfter;  // "RemoveAdsTemporary" was 1
+};
+
+class Leaving : public ::testing::TestWithParam<LeaveCase> {};
+
+TEST_P(Leaving, BackToTheMenuWithoutTheMissionRoot) {
+  const LeaveCase& c = GetParam();
+  MissionPeers peers;
+  MissionPeer& solo = peers.AddOffline([](PrefStore& s) {
+    Map(0)(s);
+    Write(s, pref::LobbyServer, 2);
+    Write(s, pref::RemoveAdsTemporary, 1);
+  });
+  ASSERT_TRUE(peers.ChooseMaps());
+  Manager& m = *solo.manager();
+  if (c.started) {
+    solo.StepIntoStartZone();
+    ASSERT_TRUE(peers.StepUntil([&] { return m.GameStarted; }, 10));
+  }
+  (m.*c.leave)();
+  peers.Step(2);
+  EXPECT_EQ(solo.world->scenes().active().buildIndex, 0);
+  EXPECT_EQ(solo.world->Find("GlobalParent"), nullptr);
+  EXPECT_EQ(solo.manager(), nullptr) << "only the menu's controller is left";
+  EXPECT_FALSE(solo.net->isConnected());
+  EXPECT_EQ(Read(*solo.prefs, pref::RemoveAdsTemporary), c.removeAdsAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mission, Leaving,
+                         ::testing::Values(LeaveCase{"MainMenuFromStaging", false, &Manager::MainMenu, 1},
+                                           LeaveCase{"MainMenuAfterTheStart", true, &Manager::MainMenu, 0},
+                                           LeaveCase{"CancelKeepsTheAdFlag", true, &Manager::MainMenuCancel, 1}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(MissionLeaving, MainMenuResetsTheLobbyPool) {
+  MissionPeers peers;
+  MissionPeer& solo = peers.AddOffline([](PrefStore& s) { Write(s, pref::LobbyServer, 2); });
+  solo.manager()->MainMenu();
+  EXPECT_EQ(Read(*solo.prefs, pref::LobbyServer), 0);
+}
+
+TEST(MissionLeaving, PauseTogglesAndRestartReloadsTheActiveScene) {
+  MissionPeers peers;
+  MissionPeer& solo = peers.AddOffline(Map(0));
+  ASSERT_TRUE(peers.ChooseMaps());
+  Manager& m = *solo.manager();
+  m.Pause();
+  EXPECT_TRUE(m.pause->activeSelf());
+  m.Pause();
+  EXPECT_FALSE(m.pause->activeSelf());
+  const Ref<LevelHolder> before = solo.holder();
+  m.RestartNow();
+  peers.Step();
+  EXPECT_EQ(solo.world->scenes().active().name, "Food Court");
+  EXPECT_NE(solo.holder(), nullptr);
+  EXPECT_FALSE(before) << "the old map's holder survived the reload";
+}
+
 }  // namespace
 }  // namespace stackup::test
