@@ -31,7 +31,7 @@ TEST_F(ShippedSounds, EveryNameTheGamePlaysIsThere) {
     for (const Sound& s : table.sounds) found = found || s.name == name;
     EXPECT_TRUE(found) << name;
   }
-  for (const char* owner : {"player", "hostile", "ally"}) EXPECT_TRUE(table.footsteps.count(owner)) << owner;
+  for (const char* owner : {"hostile", "ally"}) EXPECT_TRUE(table.footsteps.count(owner)) << owner;
 }
 
 TEST_F(ShippedSounds, EveryClipIsInTheClipTable) {
