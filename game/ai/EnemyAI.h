@@ -14,6 +14,15 @@ class EnemyAI : public Behaviour<EnemyAI> {
   // Look at `pos` for `LookTime` seconds, then search around.
   void LookAt_LookAround(Vec3 pos, int LookTime);
 
+  // Capability flags (template values; a map placement may override them).
+  bool Can_Run = false;
+  bool CanChase = false;
+  bool Can_Patrol = false;
+  bool CanTakeCover = false;
+  bool CanTakeCoverLeft = false;
+  bool CanTakeCoverRight = false;
+  bool IsHiding = false;
+  bool IsHidingStand = false;
   bool Can_Surrender = false;
   float surrenderLikelihood = 0.0f;
   Vec3 LookPos;

@@ -35,6 +35,21 @@ const Color kGrey{0.6f, 0.6f, 0.6f, 1.0f};
 
 int Layer(const char* name) { return GameLayerIndex(name); }
 
+// The placement's own capability flags win over the template's.
+void ApplyFlags(const HostileFlags& f, EnemyAI& ai) {
+  auto set = [](const std::optional<bool>& flag, bool& field) {
+    if (flag) field = *flag;
+  };
+  set(f.Can_Run, ai.Can_Run);
+  set(f.CanChase, ai.CanChase);
+  set(f.Can_Patrol, ai.Can_Patrol);
+  set(f.CanTakeCover, ai.CanTakeCover);
+  set(f.CanTakeCoverLeft, ai.CanTakeCoverLeft);
+  set(f.CanTakeCoverRight, ai.CanTakeCoverRight);
+  set(f.IsHiding, ai.IsHiding);
+  set(f.IsHidingStand, ai.IsHidingStand);
+}
+
 // One map's objects as they are made, in load order.
 class Builder {
  public:
@@ -124,6 +139,7 @@ void Builder::Hostiles() {
       o->AddComponent<CapsuleCollider>(Vec3{0, 0.9f, 0}, 0.3f, 1.8f);
     }
     if (!o) continue;
+    if (EnemyAI* ai = o->GetComponent<EnemyAI>()) ApplyFlags(h.flags, *ai);
     NetViewDestroy* marker = o->GetComponent<NetViewDestroy>();
     if (!marker) marker = &o->AddComponent<NetViewDestroy>();
     enemies_.push_back(marker);

@@ -10,12 +10,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/ai/EnemyAI.h"
 #include "game/mission/LevelHolder.h"
 #include "game/mission/Manager.h"
 #include "game/mission/MapSceneBuilder.h"
 #include "game/mission/MapScenes.h"
 #include "game/mission/MapTable.h"
 #include "game/mission/MissionScene.h"
+#include "game/mission/NetViewDestroy.h"
 #include "game/mission/NetViewObjectManager.h"
 #include "net/client/NetworkView.h"
 #include "tests/game/mission/MissionPeers.h"
@@ -100,6 +102,32 @@ TEST(MapScene, NightMissionsPlaceTheNightHostiles) {
     EXPECT_EQ(static_cast<std::size_t>(built.hostiles), isNight ? night : day);
     EXPECT_EQ(built.holder->Enemies.size(), isNight ? night : day);
   }
+}
+
+TEST(MapScene, PlacementFlagsOverrideTheHostilesOwn) {
+  MapData map;
+  ASSERT_TRUE(LoadMapScene(DefaultContentDir(), "Food Court", map));
+  World world;
+  MapBuildResult built;
+  {
+    auto scope = world.Construct();
+    built = BuildMapScene(world, map, false);
+  }
+  std::size_t checked = 0;
+  for (const MapHostile& h : map.hostiles) {
+    if (!h.PresentAt(false)) continue;
+    const EnemyAI* ai = nullptr;
+    for (const auto& e : built.holder->Enemies)
+      if (Distance(e->transform().position(), h.position) < 1e-4f) ai = e->gameObject().GetComponent<EnemyAI>();
+    ASSERT_NE(ai, nullptr) << h.templateName;
+    EXPECT_EQ(ai->gameObject().name(), h.templateName);
+    EXPECT_EQ(ai->gameObject().tag(), "enemy");
+    EXPECT_EQ(ai->Can_Patrol, h.flags.Can_Patrol.value_or(false));
+    EXPECT_EQ(ai->CanChase, h.flags.CanChase.value_or(false));
+    EXPECT_EQ(ai->IsHiding, h.flags.IsHiding.value_or(false));
+    checked += h.flags.Can_Patrol || h.flags.CanChase || h.flags.IsHiding;
+  }
+  EXPECT_GT(checked, 0u) << "Food Court sets no flags any more; the test checks nothing";
 }
 
 TEST(MapScene, SceneViewsNumberTheSameOnEveryPeer) {
