@@ -17,6 +17,7 @@
 #include "net/loadtest/EchoServer.h"
 #include "net/loadtest/LoadGenerator.h"
 #include "net/loadtest/RoundTripProbe.h"
+#include "net/loadtest/ThreadPriority.h"
 #include "net/protocol/MessageCodec.h"
 #include "net/server/EnetServer.h"
 
@@ -47,6 +48,7 @@ class ServerThread {
     if (!server_) return false;
     thread_ = std::thread([this] {
       pthread_setname_np(pthread_self(), "room-server");
+      RaiseThreadPriority();
       while (!stop_.load(std::memory_order_relaxed)) {
         server_->ServiceOnce(1);
         const ServerStats& s = server_->rooms().stats();

@@ -2,6 +2,8 @@
 
 #include <enet/enet.h>
 
+#include "net/loadtest/ThreadPriority.h"
+
 namespace stackup::net {
 
 struct EchoServer::Impl {
@@ -23,6 +25,7 @@ std::unique_ptr<EchoServer> EchoServer::Start() {
   if (!echo->impl_->host) return nullptr;
   echo->port_ = echo->impl_->host->address.port;
   echo->thread_ = std::thread([e = echo.get()] {
+    RaiseThreadPriority();
     ENetHost* host = e->impl_->host;
     ENetEvent ev;
     // The same shape of loop as the room server's: wait, handle everything, flush once.

@@ -14,6 +14,8 @@ struct LoadOptions {
   int rooms = 250;
   int playersPerRoom = 4;
   int threads = 4;
+  int clientsPerSocket = 16;      // clients sharing one ENet host (one socket)
+  double frameRate = 60;          // like a game client, each sends and acknowledges once a frame
   double statesPerSecond = 20;    // per client, unreliable
   double callsPerSecond = 5;      // per client, reliable remote calls to the others
 };

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "net/loadtest/ThreadPriority.h"
 #include "net/protocol/MessageCodec.h"
 
 namespace stackup::net {
@@ -34,6 +35,7 @@ bool ProbeSequence(const ENetPacket* p, std::int32_t& seq) {
 bool MeasureRoundTrips(std::uint16_t relayPort, std::uint16_t echoPort, double seconds, double intervalMs,
                        RoundTrips& out, std::string* error) {
   if (enet_initialize() != 0) return false;
+  const int nice = RaiseThreadPriority();
   ENetHost* host = enet_host_create(nullptr, 2, kChannelCount, 0, 0);
   ENetAddress a{};
   enet_address_set_host_ip(&a, "127.0.0.1");
@@ -107,6 +109,7 @@ bool MeasureRoundTrips(std::uint16_t relayPort, std::uint16_t echoPort, double s
   enet_host_flush(host);
   enet_host_destroy(host);
   enet_deinitialize();
+  RestoreThreadPriority(nice);
   return ok;
 }
 
