@@ -76,6 +76,9 @@ std::unique_ptr<EnetServer> EnetServer::Create(const EnetServerOptions& options,
     if (error) *error = "cannot bind UDP " + options.address + ":" + std::to_string(options.port);
     return nullptr;
   }
+  // No client message comes near these; they only bound what one peer can make us hold.
+  impl->host->maximumPacketSize = 256 * 1024;
+  impl->host->maximumWaitingData = 1024 * 1024;
   impl->rooms = std::make_unique<RoomServer>(options.room, *impl, impl->log);
 
   return std::unique_ptr<EnetServer>(new EnetServer(std::move(impl)));
