@@ -88,8 +88,15 @@ void RoomServer::HandleFrame(PeerId id, Peer& peer, const RawFrame& frame) {
     case MessageType::Destroy:
     case MessageType::State:
       return HandleRelay(id, peer, frame);
-    default:
+    case MessageType::JoinRandom:
+    case MessageType::CreateRoom:
+    case MessageType::LeaveRoom:
+    case MessageType::SetRoomOpen:
+    case MessageType::SetProperty:
+    case MessageType::SetName:
       break;
+    default:
+      return Drop(id, peer, std::string("a client may not send ") + MessageTypeName(frame.type));
   }
   std::optional<Message> msg = Decode(frame.type, frame.body);
   if (!msg) return Drop(id, peer, std::string("malformed ") + MessageTypeName(frame.type));
@@ -139,8 +146,7 @@ void RoomServer::HandleFrame(PeerId id, Peer& peer, const RawFrame& frame) {
       return;
     }
     default:
-      --stats_.messagesIn;
-      return Drop(id, peer, std::string("a client may not send ") + MessageTypeName(frame.type));
+      return;
   }
 }
 
