@@ -3,10 +3,12 @@
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
+#include <DetourCommon.h>
 #include <DetourPathCorridor.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/nav/internal/NavMeshImpl.h"
@@ -28,10 +30,128 @@ Vec3 V(const float* p) { return {p[0], p[1], p[2]}; }
 void Zero(float* v) { v[0] = v[1] = v[2] = 0.0f; }
 bool ValidExtents(const Vec3& e) { return e.IsFinite() && e.x >= 0 && e.y >= 0 && e.z >= 0; }
 
+// An agent's path: Detour's path corridor, less its cost on long paths. Detour's merge
+// after each step scans the whole path from its far end; here the polygons the step
+// visited are matched near the start only, and the path keeps free room in front, so a
+// step costs the same however long the path is.
+class Corridor {
+ public:
+  bool init(int maxPath) {
+    maxPath_ = maxPath;
+    buf_.assign(static_cast<std::size_t>(maxPath + kHeadroom), 0);
+    return true;
+  }
+  void reset(dtPolyRef ref, const float* pos) {
+    first_ = kHeadroom;
+    buf_[first_] = ref;
+    npath_ = ref ? 1 : 0;
+    dtVcopy(pos_, pos);
+    dtVcopy(target_, pos);
+  }
+  // `polys` must start at the polygon the position is in.
+  void setCorridor(const float* target, const dtPolyRef* polys, int npath) {
+    npath = std::min(npath, maxPath_);
+    first_ = kHeadroom;
+    std::copy(polys, polys + npath, buf_.begin() + first_);
+    npath_ = npath;
+    dtVcopy(target_, target);
+  }
+  const float* getTarget() const { return target_; }
+  dtPolyRef getFirstPoly() const { return npath_ ? buf_[first_] : 0; }
+  dtPolyRef getLastPoly() const { return npath_ ? buf_[first_ + npath_ - 1] : 0; }
+  int getPathCount() const { return npath_; }
+
+  int findCorners(float* verts, unsigned char* flags, dtPolyRef* polys, int maxCorners, dtNavMeshQuery* query,
+                  const dtQueryFilter*) const {
+    int n = 0;
+    query->findStraightPath(pos_, target_, path(), npath_, verts, flags, polys, &n, maxCorners);
+    // Drop corners at the agent's feet (the first is its own position).
+    int skip = 0;
+    while (skip < n && dtVdist2DSqr(&verts[skip * 3], pos_) <= kMinTargetDist * kMinTargetDist) ++skip;
+    if (skip > 0 && skip < n) {
+      std::memmove(verts, verts + skip * 3, sizeof(float) * 3 * static_cast<std::size_t>(n - skip));
+      std::memmove(flags, flags + skip, static_cast<std::size_t>(n - skip));
+      std::memmove(polys, polys + skip, sizeof(dtPolyRef) * static_cast<std::size_t>(n - skip));
+    }
+    return n - skip;
+  }
+
+  bool movePosition(const float* npos, dtNavMeshQuery* query, const dtQueryFilter* filter) {
+    if (!npath_) return false;
+    float result[3];
+    dtPolyRef visited[kMaxVisited];
+    int nvisited = 0;
+    if (dtStatusFailed(query->moveAlongSurface(buf_[first_], pos_, npos, filter, result, visited, &nvisited,
+                                               kMaxVisited)))
+      return false;
+    MergeStart(visited, nvisited);
+    float h = pos_[1];
+    query->getPolyHeight(buf_[first_], result, &h);
+    result[1] = h;
+    dtVcopy(pos_, result);
+    return true;
+  }
+
+  bool moveTargetPosition(const float* npos, dtNavMeshQuery* query, const dtQueryFilter* filter) {
+    if (!npath_) return false;
+    float result[3];
+    dtPolyRef visited[kMaxVisited];
+    int nvisited = 0;
+    if (dtStatusFailed(query->moveAlongSurface(getLastPoly(), target_, npos, filter, result, visited, &nvisited,
+                                               kMaxVisited)))
+      return false;
+    const int room = std::min(maxPath_, static_cast<int>(buf_.size()) - first_);
+    npath_ = dtMergeCorridorEndMoved(path(), npath_, room, visited, nvisited);
+    dtVcopy(target_, result);
+    return true;
+  }
+
+ private:
+  static constexpr int kHeadroom = 64;
+  static constexpr int kMaxVisited = 16;
+  static constexpr int kMergeWindow = 32;
+  static constexpr float kMinTargetDist = 0.01f;
+
+  dtPolyRef* path() { return buf_.data() + first_; }
+  const dtPolyRef* path() const { return buf_.data() + first_; }
+
+  // The step went through visited[0..n): drop the path up to the furthest of those polygons
+  // and put the ones after it in front.
+  void MergeStart(const dtPolyRef* visited, int nvisited) {
+    int furthestPath = -1, furthestVisited = -1;
+    const int window = std::min(npath_, kMergeWindow);
+    for (int i = 0; i < window; ++i)
+      for (int j = 0; j < nvisited; ++j)
+        if (buf_[first_ + i] == visited[j]) {
+          furthestPath = i;
+          furthestVisited = j;
+        }
+    if (furthestPath < 0) return;
+    const int req = nvisited - furthestVisited;
+    first_ += furthestPath + 1;
+    npath_ -= furthestPath + 1;
+    if (first_ < req) {  // out of room in front: move the path back
+      const int to = kHeadroom;
+      std::memmove(buf_.data() + to, buf_.data() + first_, sizeof(dtPolyRef) * static_cast<std::size_t>(npath_));
+      first_ = to;
+    }
+    first_ -= req;
+    for (int i = 0; i < req; ++i) buf_[first_ + i] = visited[nvisited - 1 - i];
+    npath_ = std::min(npath_ + req, maxPath_);
+  }
+
+  std::vector<dtPolyRef> buf_;
+  int first_ = kHeadroom;
+  int npath_ = 0;
+  int maxPath_ = 0;
+  float pos_[3] = {0, 0, 0};
+  float target_[3] = {0, 0, 0};
+};
+
 struct Slot {
   bool used = false;
   NavAgentParams params;
-  mutable dtPathCorridor corridor;  // findCorners is not const in Detour
+  Corridor corridor;
   bool hasPath = false;
   bool partial = false;
   Vec3 destination;

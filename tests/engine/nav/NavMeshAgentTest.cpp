@@ -275,6 +275,42 @@ TEST_F(NavAgentTest, QueriesRejectNonFiniteInputWithOneLine) {
   EXPECT_EQ(LogLines(), lines + 4) << "misses are not errors";
 }
 
+// A follower re-aims every frame at a target walking away; once the target halts, the
+// follower stops its stopping distance short of it.
+TEST_F(NavAgentTest, FollowerReAimingEveryFrameArrives) {
+  NavMeshAgent& a = Spawn({-8, 0, -8});
+  a.stoppingDistance = 2.0f;
+  Vec3 target{-8, 0, -6};
+  for (int i = 0; i < 60 * 4; ++i) {
+    if (target.z < 8) target.z += 2.0f / 60.0f;
+    ASSERT_TRUE(a.SetDestination(target));
+    Frames(1);
+  }
+  WalkUntilStill(a, 5);
+  EXPECT_EQ(a.velocity(), Vec3{});
+  EXPECT_NEAR(test::FlatDistance(a.transform().position(), target), 2.0f, 0.06f);
+}
+
+// Many agents crossing each other's ways on long paths, pushing and being pushed, all get
+// where they were sent.
+TEST_F(NavAgentTest, CrowdCrossingTheRoomAllArrive) {
+  std::vector<NavMeshAgent*> agents;
+  std::vector<Vec3> goals;
+  for (int i = 0; i < 12; ++i) {
+    const float z = -8.0f + 1.4f * static_cast<float>(i);
+    agents.push_back(&Spawn({-8, 0, z}));
+    agents.back()->stoppingDistance = 0.1f;
+    goals.push_back({7, 0, 8.0f - 1.4f * static_cast<float>(i)});  // the other side, in reverse order
+    ASSERT_TRUE(agents.back()->SetDestination(goals.back()));
+  }
+  Seconds(25);
+  for (std::size_t i = 0; i < agents.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "agent " << i);
+    EXPECT_EQ(agents[i]->velocity(), Vec3{});
+    EXPECT_LT(test::FlatDistance(agents[i]->transform().position(), goals[i]), 0.3f);
+  }
+}
+
 TEST(NavWorldNoMesh, AgentsWaitForAMesh) {
   World world(1);
   NavWorld& nav = world.Install(std::make_unique<NavWorld>(world));

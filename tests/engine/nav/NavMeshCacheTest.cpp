@@ -104,7 +104,7 @@ TEST_F(NavMeshCacheTest, ResealedDamageNeverCrashes) {
   std::uniform_int_distribution<std::size_t> at(0, bytes.size() - 9);
   std::uniform_int_distribution<int> value(0, 255);
   int rejected = 0;
-  for (int trial = 0; trial < 300; ++trial) {
+  for (int trial = 0; trial < 3000; ++trial) {
     Bytes b = bytes;
     const int flips = 1 + trial % 4;
     for (int i = 0; i < flips; ++i) b[at(rng)] = static_cast<std::uint8_t>(value(rng));
