@@ -219,7 +219,11 @@ void Player::BodyAndSpeed() {
   } else if (rbfps) {
     rbfps->CanMove = rbfps->canrotate;
   }
-  if (CapsuleCollider* capsule = cc.get()) capsule->SetHeight(CapsuleHeight(capsule->height(), dt, Vaulting || OnRappel));
+  if (CapsuleCollider* capsule = cc.get()) {
+    // A shape change rebuilds the body's collision, so only touch it when the height moves.
+    const float height = CapsuleHeight(capsule->height(), dt, Vaulting || OnRappel);
+    if (height != capsule->height()) capsule->SetHeight(height);
+  }
   const SpeedConditions c{
       .adrenaline = adrenaline_speed,
       .aiming = currentGunScript && currentGunScript->enabled() && currentGunScript->Aiming,

@@ -14,7 +14,8 @@ void Player::UpdateDrag() {
   Rigidbody* body = rb.get();
   if (body) {
     const bool wall = Rappel_ForwardDetect && Rappel_ForwardDetect->Obstruction;
-    body->SetDrag(PlayerDrag(grounded, OnRappel, wall, dragGround, dragAir));
+    const float drag = PlayerDrag(grounded, OnRappel, wall, dragGround, dragAir);
+    if (drag != body->drag()) body->SetDrag(drag);
   }
 
   lastGrounded_timer -= dt;

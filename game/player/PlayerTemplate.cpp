@@ -120,7 +120,12 @@ GameObject& BuildPlayer(World& world, const PlayerValues& v) {
   controller.cam = &cam;
   controller.mouseLook.MinimumX = v.MinimumX;
   controller.mouseLook.MaximumX = v.MaximumX;
-  player.flash_detect = &AddProbe(world, camObject, "FlashDetect", v.flash_detect);
+  DetectObstruction& flash = AddProbe(world, camObject, "FlashDetect", v.flash_detect);
+  // Its own kinematic body: turning with the view must not rebuild the player's body shape.
+  auto& flashBody = flash.gameObject().AddComponent<Rigidbody>();
+  flashBody.SetIsKinematic(true);
+  flashBody.SetUseGravity(false);
+  player.flash_detect = &flash;
 
   // Weapon rig under the camera: lean, sway, then the guns.
   GameObject& leanWeapon = Child(world, camObject, "LeanWeapon");

@@ -100,7 +100,7 @@ class Reader {
 };
 
 void ReadProbe(Reader r, ProbeBox& out) {
-  r.Vector("center", out.center, -10.0f, 10.0f);
+  r.Vector("center", out.center, -50.0f, 50.0f);
   r.Vector("size", out.size, 0.001f, 100.0f);
   r.Text("tag", out.tag);
   r.NoOthers();
