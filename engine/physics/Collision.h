@@ -12,7 +12,7 @@ class GameObject;
 class Rigidbody;
 
 struct ContactPoint {
-  Vec3 point;                        // between the two surfaces
+  Vec3 point;                        // on the other collider's surface
   Vec3 normal;                       // from the other collider toward this one
   float separation = 0;              // negative while penetrating
   Collider* thisCollider = nullptr;

@@ -725,7 +725,7 @@ void PhysicsWorld::Impl::DispatchEvents() {
       col.relativeVelocity = vo - vs;
       for (const auto& q : p->points) {
         ContactPoint cp;
-        cp.point = (q.pointA + q.pointB) * 0.5f;
+        cp.point = side == 0 ? q.pointB : q.pointA;  // on the other collider's surface
         // q.normalOnB points from b toward a.
         cp.normal = side == 0 ? q.normalOnB : -q.normalOnB;
         cp.separation = q.distance;

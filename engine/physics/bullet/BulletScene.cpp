@@ -640,15 +640,14 @@ bool BulletScene::IsSleeping(Id id) const { return impl_->Body(id).body->getActi
 BulletScene::Id BulletScene::AddHinge(const JointFrames& f, bool useLimits, float minDeg, float maxDeg) {
   auto c = std::make_unique<btHingeConstraint>(impl_->JointBody(f.bodyA), impl_->JointBody(f.bodyB),
                                                impl_->JointFrame(f.bodyA, f.inA), impl_->JointFrame(f.bodyB, f.inB), false);
-  // Bullet measures B against A; we report A against B, hence the flipped range.
-  if (useLimits) c->setLimit(-maxDeg * kDegToRad, -minDeg * kDegToRad, 0.9f, 0.3f, 1.0f);
+  if (useLimits) c->setLimit(minDeg * kDegToRad, maxDeg * kDegToRad, 0.9f, 0.3f, 1.0f);
   return impl_->AddJoint(std::move(c), f);
 }
 
 float BulletScene::HingeAngle(Id id) const {
   const auto& j = impl_->joints[static_cast<std::size_t>(id)];
   auto* h = static_cast<btHingeConstraint*>(j.constraint.get());
-  return -h->getHingeAngle() / kDegToRad;
+  return h->getHingeAngle() / kDegToRad;
 }
 
 BulletScene::Id BulletScene::AddConeTwist(const JointFrames& f, float lowTwist, float highTwist, float swingY, float swingZ) {

@@ -150,7 +150,7 @@ class BulletScene {
   // --- joints ------------------------------------------------------------------------------------
   // Hinge about the frames' z axis, limited to [minDeg, maxDeg] when useLimits.
   Id AddHinge(const JointFrames& frames, bool useLimits, float minDeg, float maxDeg);
-  // Degrees B has turned from A about the hinge axis, positive by the rotation convention.
+  // Degrees A has turned against B about the hinge axis (Quat::AngleAxis sense).
   float HingeAngle(Id id) const;
   // Twist about the frames' x axis in [lowTwist, highTwist]; swing about y up to swingY and
   // about z up to swingZ (degrees).
