@@ -13,6 +13,7 @@ void OutOfBoundTrigger::Awake() { manager = world().FindObjectOfType<Manager>();
 void OutOfBoundTrigger::OnTriggerEnter(Collider& other) {
   if (!other.gameObject().GetComponent<Player>()) return;
   // Only this peer's own player is in this peer's physics, so the local player is the one.
+  if (!manager) manager = world().FindObjectOfType<Manager>();
   if (Manager* m = manager.get())
     if (Player* p = m->player.get()) p->DieOutOfBounds();
 }

@@ -31,9 +31,11 @@ std::vector<Collider*> SoundCamshakeRadius::Around(const Vec3& centre, float rad
   return physics->OverlapSphere(centre, radius, mask);
 }
 
-bool SoundCamshakeRadius::InTheOpen(const Vec3& to) const {
+bool SoundCamshakeRadius::InTheOpen(const Vec3& to) {
   PhysicsWorld* physics = world().Get<PhysicsWorld>();
   if (!physics) return true;
+  // Made before the controller (a template built early): look it up now.
+  if (!m) m = world().FindObjectOfType<Manager>();
   const std::uint32_t mask = m ? m->WallFloorOpaqueOnly : 0u;
   return !physics->Linecast(transform().position() + Vec3{0, 0.2f, 0}, to, mask).has_value();
 }

@@ -39,7 +39,7 @@ class SoundCamshakeRadius : public Behaviour<SoundCamshakeRadius>, public SoundA
  private:
   std::vector<Collider*> Around(const Vec3& centre, float radius, bool playersOnly) const;
   // Whether nothing opaque lies between this object (0.2 m up) and `to`.
-  bool InTheOpen(const Vec3& to) const;
+  bool InTheOpen(const Vec3& to);
 };
 
 }  // namespace stackup

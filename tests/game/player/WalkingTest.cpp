@@ -98,6 +98,7 @@ TEST_F(WalkingTest, AimingWalksAtAThird) {
   gunScript->Aiming = true;
   const float aiming = Mean(Hold(0, 1, 2.0f), 60);
   // The ground's friction takes a fixed share of the push, so a third of the push is a bit less.
+  RecordProperty("aiming_share", std::to_string(aiming / walking));
   EXPECT_LT(aiming, 0.36f * walking);
   EXPECT_GT(aiming, 0.2f * walking);
 }
