@@ -93,6 +93,17 @@ TEST_F(WalkingTest, DiagonalAndSidewaysWalkingAreNoFasterThanForward) {
   }
 }
 
+TEST_F(WalkingTest, TurningTheViewTurnsTheWalkWithIt) {
+  Hold(0, 1, 2.0f);
+  // One frame of look drag: 45 degrees to the right at the stored sensitivity of 2.
+  keys->SetAxis(Axis::MouseX, 22.5f);
+  world.Step(kDt);
+  keys->SetAxis(Axis::MouseX, 0.0f);
+  const Vec3 v = player->rb->velocity();
+  EXPECT_NEAR(std::atan2(v.x, v.z) * mathf::kRad2Deg, 45.0f, 2.0f);
+  EXPECT_NEAR(player->transform().eulerAngles().y, 45.0f, 1e-3f);
+}
+
 TEST_F(WalkingTest, AimingWalksAtAThird) {
   const float walking = Mean(Hold(0, 1, 2.0f), 60);
   gunScript->Aiming = true;
