@@ -167,6 +167,19 @@ struct Slot {
   mutable bool remainingFresh = false;
 };
 
+// Settings usable by the crowd: a non-finite or negative value would spread NaNs through
+// every agent near it.
+NavAgentParams Usable(NavAgentParams p) {
+  const NavAgentParams defaults;
+  auto keep = [](float v, float fallback) { return std::isfinite(v) && v >= 0.0f ? v : fallback; };
+  p.radius = keep(p.radius, defaults.radius);
+  p.height = keep(p.height, defaults.height);
+  p.speed = keep(p.speed, 0.0f);
+  p.acceleration = keep(p.acceleration, 0.0f);
+  p.stoppingDistance = keep(p.stoppingDistance, 0.0f);
+  return p;
+}
+
 dtCrowdAgentParams ToDetour(const NavAgentParams& p, unsigned char flags) {
   dtCrowdAgentParams d{};
   d.radius = std::max(0.01f, p.radius);
@@ -354,7 +367,7 @@ int NavCrowd::Add(const Vec3& position, const NavAgentParams& params, const Vec3
   Vec3 placed = position.IsFinite() ? position : Vec3{};
   dtPolyRef ref = 0;
   if (position.IsFinite() && ValidExtents(extents)) ref = m.Nearest(position, extents, placed);
-  const dtCrowdAgentParams dp = ToDetour(params, 0);
+  const dtCrowdAgentParams dp = ToDetour(Usable(params), 0);
   const float pos[3] = {placed.x, placed.y, placed.z};
   const int id = m.crowd->addAgent(pos, &dp);
   if (id < 0) return -1;
@@ -369,7 +382,7 @@ int NavCrowd::Add(const Vec3& position, const NavAgentParams& params, const Vec3
   }
   Slot& s = m.slots[static_cast<std::size_t>(id)];
   s.used = true;
-  s.params = params;
+  s.params = Usable(params);
   s.flags = 0;
   s.hasPath = false;
   s.partial = false;
@@ -393,8 +406,8 @@ void NavCrowd::SetParams(int id, const NavAgentParams& params) {
   Impl& m = *impl_;
   if (id < 0 || id >= capacity_) return;
   Slot& s = m.slots[static_cast<std::size_t>(id)];
-  if (!s.used || s.params == params) return;
-  s.params = params;
+  if (!s.used || s.params == Usable(params)) return;
+  s.params = Usable(params);
   const dtCrowdAgentParams dp = ToDetour(params, s.flags);
   m.crowd->updateAgentParameters(id, &dp);
 }

@@ -46,6 +46,7 @@ class NavCrowd {
   int Add(const Vec3& position, const NavAgentParams& params, const Vec3& extents = kNavDefaultExtents);
   void Remove(int id);
   // Change speed, stopping distance, stopped flag, shape... (cheap; takes effect next Step).
+  // Non-finite or negative values are replaced: shape by the defaults, the rest by 0.
   void SetParams(int id, const NavAgentParams& params);
   const NavAgentParams& params(int id) const;
 

@@ -1,5 +1,6 @@
 #include "engine/nav/NavMeshAgent.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -140,7 +141,13 @@ bool NavMeshAgent::isOnNavMesh() const { return link_.crowd && link_.crowd->onMe
 
 void NavMeshAgent::BeforeStep(NavCrowd& crowd) {
   if (link_.id < 0) return;
-  crowd.SetParams(link_.id, Params());
+  const NavAgentParams p = Params();
+  const bool usable = std::isfinite(p.radius) && std::isfinite(p.height) && std::isfinite(p.speed) &&
+                      std::isfinite(p.acceleration) && std::isfinite(p.stoppingDistance);
+  if (!usable && !link_.warnedSettings)
+    world().log().Warn("NavMeshAgent on '" + gameObject().name() + "': a setting is not finite; using 0 or the default");
+  link_.warnedSettings = !usable;
+  crowd.SetParams(link_.id, p);
   if (!crowd.onMesh(link_.id)) return;
   // Game code put the object somewhere else: follow it there and keep going.
   const Transform& t = transform();

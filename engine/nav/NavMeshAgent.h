@@ -72,6 +72,7 @@ class NavMeshAgent : public Behaviour<NavMeshAgent> {
     std::uint32_t poseVersion = 0;  // transform version after our last write
     Vec3 posePosition;              // position we last wrote
     mutable bool warnedOffMesh = false;
+    bool warnedSettings = false;
     Link() = default;
     Link(const Link&) {}
     Link& operator=(const Link&) { return *this; }

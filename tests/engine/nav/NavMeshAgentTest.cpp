@@ -135,6 +135,26 @@ TEST_F(NavAgentTest, ZeroSpeedStandsStill) {
   EXPECT_LE(walked, 2.0f + 1e-3f);
 }
 
+TEST_F(NavAgentTest, NonFiniteSettingsNeitherMoveNorPoisonNeighbours) {
+  NavMeshAgent& a = Spawn({-8, 0, -8}, "broken");
+  NavMeshAgent& b = Spawn({-7.5f, 0, -8}, "neighbour");
+  ASSERT_TRUE(a.SetDestination({-8, 0, 8}));
+  ASSERT_TRUE(b.SetDestination({-7.5f, 0, 8}));
+  a.speed = kNaN;
+  a.radius = std::numeric_limits<float>::infinity();
+  const std::size_t lines = LogLines();
+  Frames(60);
+  EXPECT_TRUE(a.transform().position().IsFinite());
+  EXPECT_LT(test::FlatDistance(a.transform().position(), Vec3{-8, 0, -8}), 0.5f) << "NaN speed counts as 0";
+  EXPECT_TRUE(b.transform().position().IsFinite());
+  EXPECT_GT(b.transform().position().z, -6.0f) << "the neighbour walks on";
+  EXPECT_EQ(LogLines(), lines + 1);
+  a.speed = 3.5f;
+  a.radius = 0.35f;
+  WalkUntilStill(a, 10);
+  EXPECT_LT(test::FlatDistance(a.transform().position(), Vec3{-8, 0, 8}), 0.05f);
+}
+
 TEST_F(NavAgentTest, WarpTeleportsAndClearsThePath) {
   NavMeshAgent& a = Spawn({-8, 0, -8});
   ASSERT_TRUE(a.SetDestination({-8, 0, 8}));
