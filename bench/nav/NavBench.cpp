@@ -53,7 +53,7 @@ void BM_BakeMap(benchmark::State& state) {
   state.counters["polygons"] = r.mesh.polygonCount();
   state.counters["tiles"] = r.mesh.tileCount();
 }
-BENCHMARK(BM_BakeMap)->Arg(1500)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_BakeMap)->Arg(1500)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Arg 0: ends 5 to 20 m apart (a move order, a chase, following the player), usually a
 // room or two away. Arg 1: ends over 50 m apart, across the whole map.
@@ -83,7 +83,7 @@ void BM_PathQuery(benchmark::State& state) {
   state.counters["corners"] = benchmark::Counter(static_cast<double>(corners), benchmark::Counter::kAvgIterations);
   state.counters["complete"] = benchmark::Counter(static_cast<double>(complete), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_PathQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_CrowdFrame(benchmark::State& state) {
   const int agents = static_cast<int>(state.range(0));
@@ -124,7 +124,7 @@ void BM_CrowdFrame(benchmark::State& state) {
   for (NavMeshAgent* a : walkers) moving += a->velocity().SqrMagnitude() > 0 ? 1 : 0;
   state.counters["moving"] = moving;
 }
-BENCHMARK(BM_CrowdFrame)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdFrame)->Arg(100)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace stackup
