@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/render/FogMode.h"
+#include "engine/render/LightType.h"
 // One map as read from its JSON file: plain values only, no engine objects. The mission's
 // scene builder turns it into GameObjects; the format is described in content/README.md under
 // "Maps". Positions are metres in the world frame (x right, y up, z forward); rotations are
@@ -153,7 +155,6 @@ struct MapTrigger {
   bool detectObjectsUpdateSlow = false;
 };
 
-enum class LightType : unsigned char { Directional, Point, Spot };
 // Lights of the morning group sit under the map's `MorningLight`, night ones under its
 // `NightLight`; both groups start off and the mission switches one on. Always-on lights are
 // lit from the start.
@@ -171,8 +172,6 @@ struct MapLight {
   float spotAngle = 60;  // spot, degrees
   bool shadows = false;
 };
-
-enum class FogMode : unsigned char { Linear, Exponential, ExponentialSquared };
 
 struct MapLighting {
   Color ambient{0.4f, 0.4f, 0.4f, 1};

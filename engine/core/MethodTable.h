@@ -56,6 +56,7 @@ struct MemberTraits<void (C::*)(A...)> {
 template <auto Fn, class Params, std::size_t... I>
 void InvokeWith(Component& self, std::span<const Arg> args, std::index_sequence<I...>) {
   using Traits = MemberTraits<decltype(Fn)>;
+  (void)args;  // unused by methods without parameters
   auto& obj = static_cast<typename Traits::Class&>(self);
   (obj.*Fn)(std::get<std::tuple_element_t<I, Params>>(args[I])...);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/render/LightType.h"
 // A light source; switching the component off puts the light out.
 #include <cstdint>
 
@@ -7,7 +8,6 @@
 
 namespace stackup {
 
-enum class LightType : std::uint8_t { Directional, Point, Spot };
 
 class Light : public Behaviour<Light> {
  public:

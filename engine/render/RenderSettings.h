@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/render/FogMode.h"
 // Scene-wide look: fog, ambient light and the sky material.
 #include <cstdint>
 #include <memory>
@@ -8,7 +9,6 @@
 
 namespace stackup {
 
-enum class FogMode : std::uint8_t { Linear, Exponential, ExponentialSquared };
 
 struct RenderSettings {
   bool fog = false;

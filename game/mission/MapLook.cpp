@@ -10,11 +10,6 @@
 
 namespace stackup {
 
-static_assert(static_cast<int>(LightType::Directional) == 0 && static_cast<int>(LightType::Point) == 1 &&
-              static_cast<int>(LightType::Spot) == 2);
-static_assert(static_cast<int>(FogMode::Linear) == 0 && static_cast<int>(FogMode::Exponential) == 1 &&
-              static_cast<int>(FogMode::ExponentialSquared) == 2);
-
 std::shared_ptr<Material> MapMaterials::Get(const std::string& name, const Color& color) {
   auto it = byName_.find(name);
   if (it != byName_.end()) return it->second;
@@ -26,7 +21,7 @@ std::shared_ptr<Material> MapMaterials::Get(const std::string& name, const Color
 
 void AddMapLight(GameObject& object, const MapLightLook& look) {
   Light& light = object.AddComponent<Light>();
-  light.type = static_cast<LightType>(look.type);
+  light.type = look.type;
   light.color = look.color;
   light.intensity = look.intensity;
   light.range = look.range;
@@ -48,7 +43,7 @@ void ApplyMapSky(World& world, const MapSkyLook& look) {
   for (const auto& [property, color] : look.skyColors) sky->SetColor(property, color);
   s.skybox = std::move(sky);
   s.fog = look.fog;
-  s.fogMode = static_cast<FogMode>(look.fogMode);
+  s.fogMode = look.fogMode;
   s.fogDensity = look.fogDensity;
   s.fogStartDistance = look.fogStart;
   s.fogEndDistance = look.fogEnd;

@@ -1,14 +1,13 @@
 #pragma once
 // The render side of a map scene: lights, surface colours and the scene's sky and fog.
-// Kept apart from the map builder because the map format and the render layer each name
-// their own light and fog kinds; here they meet as the plain numbers both share
-// (lights: 0 directional, 1 point, 2 spot; fog: 0 linear, 1 exponential, 2 exp squared).
 #include <map>
 #include <memory>
 #include <string>
 
 #include "engine/math/Color.h"
 #include "engine/math/Vec3.h"
+#include "engine/render/FogMode.h"
+#include "engine/render/LightType.h"
 
 namespace stackup {
 
@@ -17,7 +16,7 @@ class Material;
 class World;
 
 struct MapLightLook {
-  int type = 1;
+  LightType type = LightType::Point;
   Color color;
   float intensity = 1;
   float range = 10;
@@ -30,7 +29,7 @@ struct MapSkyLook {
   std::string skyMaterial;
   std::map<std::string, Color> skyColors;
   bool fog = false;
-  int fogMode = 0;
+  FogMode fogMode = FogMode::Linear;
   float fogDensity = 0.01f;
   float fogStart = 10;
   float fogEnd = 60;

@@ -26,11 +26,6 @@ namespace stackup {
 
 namespace {
 
-static_assert(static_cast<int>(LightType::Directional) == 0 && static_cast<int>(LightType::Point) == 1 &&
-              static_cast<int>(LightType::Spot) == 2);
-static_assert(static_cast<int>(FogMode::Linear) == 0 && static_cast<int>(FogMode::Exponential) == 1 &&
-              static_cast<int>(FogMode::ExponentialSquared) == 2);
-
 const Color kGrey{0.6f, 0.6f, 0.6f, 1.0f};
 
 int Layer(const char* name) { return GameLayerIndex(name); }
@@ -236,7 +231,7 @@ void Builder::HolderAndRegistry() {
                        : l.group == LightGroup::Night ? &night.transform()
                                                       : &always.transform();
     GameObject& o = Make(l.name.empty() ? "Light" : l.name, l.position, l.rotation, under);
-    AddMapLight(o, {static_cast<int>(l.type), l.color, l.intensity, l.range, l.spotAngle, l.shadows});
+    AddMapLight(o, {l.type, l.color, l.intensity, l.range, l.spotAngle, l.shadows});
   }
   holder.MorningLight = &morning;
   holder.NightLight = &night;
@@ -266,7 +261,7 @@ void Builder::HolderAndRegistry() {
 MapBuildResult Builder::Build() {
   ApplyGameLayers(world_.layers());
   const MapLighting& l = map_.lighting;
-  ApplyMapSky(world_, {l.ambient, l.skyMaterial, l.skyColors, l.fog, static_cast<int>(l.fogMode), l.fogDensity,
+  ApplyMapSky(world_, {l.ambient, l.skyMaterial, l.skyColors, l.fog, l.fogMode, l.fogDensity,
                        l.fogStart, l.fogEnd});
   Boxes();
   Spawns();

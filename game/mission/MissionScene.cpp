@@ -108,7 +108,7 @@ void MissionBuilder::StagingRoom(GameObject& root) {
 
   GameObject& lightObject = Child("StartingRoomLight", room);
   lightObject.transform().SetPosition(config_.roomLight.position);
-  AddMapLight(lightObject, {1, config_.roomLight.color, config_.roomLight.intensity, config_.roomLight.range, 60, false});
+  AddMapLight(lightObject, {LightType::Point, config_.roomLight.color, config_.roomLight.intensity, config_.roomLight.range, 60, false});
   manager_->StartingRoomLight = &lightObject;
 
   // Only players start the mission by stepping in.
@@ -132,7 +132,7 @@ void MissionBuilder::Lights(GameObject& root) {
   auto sun = [&](const char* name, const SceneLightConfig& l) -> GameObject& {
     GameObject& o = Child(name, root);
     o.transform().SetRotation(Quat::Euler(l.rotation));
-    AddMapLight(o, {0, l.color, l.intensity, 0, 0, true});
+    AddMapLight(o, {LightType::Directional, l.color, l.intensity, 0, 0, true});
     o.SetActive(false);
     return o;
   };
