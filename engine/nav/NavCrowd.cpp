@@ -23,8 +23,18 @@ constexpr int kLookAheadCorners = 6;
 constexpr int kCornerRefreshFrames = 15;
 constexpr float kCornerReach = 0.25f;
 constexpr int kQueryNodes = 8192;
-// Closer than this to the stopping point counts as there.
+// With no stopping distance, this close to the end counts as there.
 constexpr float kArriveSlack = 0.01f;
+// With one, agents aim a little inside it, so they halt with strictly less than the
+// stopping distance left (game code tests `remainingDistance() < stoppingDistance`).
+constexpr float kStopInset = 0.02f;
+
+bool Arrived(float remaining, float stoppingDistance) {
+  return stoppingDistance > 0.0f ? remaining <= stoppingDistance : remaining <= kArriveSlack;
+}
+float AimDistance(float stoppingDistance) {
+  return stoppingDistance > 0.0f ? stoppingDistance - std::min(kStopInset, stoppingDistance * 0.5f) : 0.0f;
+}
 
 Vec3 V(const float* p) { return {p[0], p[1], p[2]}; }
 void Zero(float* v) { v[0] = v[1] = v[2] = 0.0f; }
@@ -306,8 +316,7 @@ struct NavCrowd::Impl {
       s.remaining = d;
       s.remainingFresh = true;
     }
-    const float left = d - p.stoppingDistance;
-    if (exact && left <= kArriveSlack) {
+    if (exact && Arrived(d, p.stoppingDistance)) {
       Halt(ag);
       return {};
     }
@@ -321,6 +330,7 @@ struct NavCrowd::Impl {
     dir = dir.Normalized();
     float speed = p.speed;
     if (exact) {
+      const float left = std::max(0.0f, d - AimDistance(p.stoppingDistance));
       if (p.autoBraking) speed = std::min(speed, std::sqrt(2.0f * accel * left));
       // Land on the stopping point rather than step past it.
       speed = std::min(speed, left / dt);
@@ -538,7 +548,7 @@ void NavCrowd::Step(float dt) {
     if (s.mayArrive) {
       float d = 0.0f;
       int n = 0;
-      if (m.Corners(s, ag, kSteerCorners, d, n) && d - s.params.stoppingDistance <= kArriveSlack) {
+      if (m.Corners(s, ag, kSteerCorners, d, n) && Arrived(d, s.params.stoppingDistance)) {
         m.Halt(ag);
         s.remaining = d;
         s.remainingFresh = true;

@@ -49,9 +49,10 @@ TEST_F(NavAgentTest, JoinsTheMeshWhereItStands) {
   EXPECT_EQ(a.remainingDistance(), 0.0f);
 }
 
-// Arrival halts the agent exactly (velocity zero) with the stopping distance left to go.
+// Arrival halts the agent exactly (velocity zero) with the stopping distance left to go,
+// or a little less: callers test `remainingDistance() < stoppingDistance`.
 TEST_F(NavAgentTest, ArrivesWithinStoppingDistance) {
-  for (float stop : {0.0f, 0.2f, 1.0f, 3.0f}) {
+  for (float stop : {0.0f, 0.2f, 0.5f, 1.0f, 3.0f}) {
     SCOPED_TRACE(testing::Message() << "stoppingDistance " << stop);
     NavMeshAgent& a = Spawn({-5, 0, -5});
     a.stoppingDistance = stop;
@@ -60,7 +61,11 @@ TEST_F(NavAgentTest, ArrivesWithinStoppingDistance) {
     WalkUntilStill(a, 20);
     EXPECT_EQ(a.velocity(), Vec3{});
     EXPECT_TRUE(a.hasPath());
-    EXPECT_LE(a.remainingDistance(), stop + 0.02f);
+    if (stop > 0) {
+      EXPECT_LT(a.remainingDistance(), stop);
+    } else {
+      EXPECT_LE(a.remainingDistance(), 0.01f);
+    }
     EXPECT_GE(a.remainingDistance(), stop - 0.05f);
     // The last leg is straight (it comes from the gap), so the straight distance agrees.
     EXPECT_NEAR(test::FlatDistance(a.transform().position(), goal), stop, 0.06f);
