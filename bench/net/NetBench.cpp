@@ -2,8 +2,9 @@
 // client sending 20 state snapshots and 5 remote calls a second. Reports what the server
 // relays per second, how much of its one core that costs (and so what one core sustains),
 // and the round trip through it against a bare ENet echo measured at the same moments.
-//   Arg = load multiplier: 1 is the game's rates; 2 to 4 raise them on the same 1000 clients
-//   until the server's one core is saturated, which shows what one core sustains.
+//   Arg = load multiplier: 1 is the game's rates; 2 and 3 raise them on the same 1000 clients
+//   (a client sends at most one snapshot per 60 Hz frame, so 3 is as far as this goes),
+//   which shows how the server's one core copes as the load grows.
 // BM_RoomServerLogic measures the room logic alone (no sockets), to show where the time goes.
 #include <benchmark/benchmark.h>
 #include <pthread.h>
@@ -171,7 +172,7 @@ void BM_RoomServerLogic(benchmark::State& state) {
 }
 BENCHMARK(BM_RoomServerLogic)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK(BM_RoomServerRelay)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RoomServerRelay)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 
