@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/nav/internal/NavGraph.h"
 #include "engine/nav/internal/NavMeshImpl.h"
 
 namespace stackup {
@@ -212,6 +213,7 @@ struct NavCrowd::Impl {
   dtCrowd* crowd = nullptr;
   dtNavMeshQuery* query = nullptr;
   dtQueryFilter filter;
+  std::unique_ptr<navdetail::NavGraph> graph;
   std::unique_ptr<Slot[]> slots;
   std::vector<dtPolyRef> path = std::vector<dtPolyRef>(kMaxPath);
   mutable std::vector<float> cornerVerts = std::vector<float>((kMaxPath + 2) * 3);
@@ -348,6 +350,7 @@ NavCrowd::NavCrowd(const NavMesh& mesh, int capacity, float maxAgentRadius) : im
     if (!m.slots[static_cast<std::size_t>(i)].corridor.init(kMaxPath)) return;
   m.query = dtAllocNavMeshQuery();
   if (!m.query || dtStatusFailed(m.query->init(mesh.impl()->mesh, kQueryNodes))) return;
+  m.graph = std::make_unique<navdetail::NavGraph>(mesh);
   dtCrowd* crowd = dtAllocCrowd();
   if (!crowd) return;
   if (!crowd->init(capacity, std::max(0.1f, maxAgentRadius), mesh.impl()->mesh)) {
@@ -448,9 +451,9 @@ NavStatus NavCrowd::SetDestination(int id, const Vec3& target, const Vec3& exten
   const dtPolyRef startRef = ag.corridor.getFirstPoly();
   if (!startRef) return NavStatus::NotFound;
   float e[3] = {end.x, end.y, end.z};
-  int npath = 0;
-  const dtStatus st = m.query->findPath(startRef, endRef, ag.npos, e, &m.filter, m.path.data(), &npath, kMaxPath);
-  if (dtStatusFailed(st) || npath == 0) return NavStatus::NotFound;
+  bool cut = false;
+  const int npath = m.graph->FindPath(startRef, V(ag.npos), endRef, end, m.path.data(), kMaxPath, cut);
+  if (npath == 0) return NavStatus::NotFound;
   const bool partial = m.path[static_cast<std::size_t>(npath) - 1] != endRef;
   if (partial) m.query->closestPointOnPoly(m.path[static_cast<std::size_t>(npath) - 1], e, e, nullptr);
   s.corridor.reset(startRef, ag.npos);

@@ -7,11 +7,13 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/nav/internal/NavGraph.h"
 #include "engine/nav/internal/NavMeshImpl.h"
 
 namespace stackup {
 namespace {
 
+static_assert(sizeof(dtPolyRef) == sizeof(std::uint32_t), "the path graph keeps 32-bit polygon references");
 constexpr int kMaxPathPolys = 2048;
 
 bool ValidExtents(const Vec3& e) { return e.IsFinite() && e.x >= 0 && e.y >= 0 && e.z >= 0; }
@@ -21,6 +23,7 @@ bool ValidExtents(const Vec3& e) { return e.IsFinite() && e.x >= 0 && e.y >= 0 &
 struct NavQuery::Impl {
   dtNavMeshQuery* query = nullptr;
   dtQueryFilter filter;  // every area, every flag
+  std::unique_ptr<navdetail::NavGraph> graph;
   std::vector<dtPolyRef> path = std::vector<dtPolyRef>(kMaxPathPolys);
   std::vector<float> straight = std::vector<float>((kMaxPathPolys + 2) * 3);
   ~Impl() { dtFreeNavMeshQuery(query); }
@@ -44,6 +47,7 @@ NavQuery::NavQuery(const NavMesh& mesh, int maxNodes) : impl_(std::make_unique<I
     dtFreeNavMeshQuery(impl_->query);
     impl_->query = nullptr;
   }
+  impl_->graph = std::make_unique<navdetail::NavGraph>(mesh);
 }
 
 NavQuery::~NavQuery() = default;
@@ -86,9 +90,9 @@ NavPath NavQuery::CalculatePath(const Vec3& from, const Vec3& to, const Vec3& ha
   if (!startRef || !endRef) return r;  // NotFound
   const float s[3] = {start.x, start.y, start.z};
   float e[3] = {end.x, end.y, end.z};
-  int npath = 0;
-  const dtStatus st = q.query->findPath(startRef, endRef, s, e, &q.filter, q.path.data(), &npath, kMaxPathPolys);
-  if (dtStatusFailed(st) || npath == 0) return r;
+  bool cut = false;
+  const int npath = q.graph->FindPath(startRef, start, endRef, end, q.path.data(), kMaxPathPolys, cut);
+  if (npath == 0) return r;
   const bool partial = q.path[static_cast<std::size_t>(npath) - 1] != endRef;
   if (partial) q.query->closestPointOnPoly(q.path[static_cast<std::size_t>(npath) - 1], e, e, nullptr);
   int ncorners = 0;
