@@ -1,5 +1,7 @@
-// The exact queries of PhysicsWorld: Bullet's broadphase finds candidates, our shape tests
-// decide hits in double precision.
+// The exact queries of PhysicsWorld. Two flat box trees (still scenery, moving colliders) give
+// the candidates; our shape tests decide hits in double precision. Bullet's own broadphase is
+// not searched: its nodes are scattered in memory and the search missed the cache so often
+// that an overlap of radius 3 on a 2,000-box map took 3.4-4.4 us.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -58,7 +60,7 @@ bool CheckBoxInput(Impl& m, const char* q, const Vec3& centre, const Vec3& he, c
 bool Eligible(const Impl::ColliderRec& r, std::uint32_t mask, QueryTriggers triggers) {
   if (!r.live) return false;
   if (r.trigger && triggers == QueryTriggers::Ignore) return false;
-  return (mask >> r.collider->gameObject().layer()) & 1u;
+  return (mask >> r.object_->layer()) & 1u;
 }
 
 bool RayTouchesBox(const DVec3& o, const DVec3& d, double inflate, double limit, const DVec3& mn, const DVec3& mx) {
@@ -93,19 +95,11 @@ RaycastHit ToHit(const Impl& m, int c, const geom::ShapeHit& h) {
   return hit;
 }
 
-// Casts a ray (radius 0) or a sphere along the candidates; keeps the nearest hit or all.
-class CastVisitor : public bullet::CandidateVisitor {
+// Casts a ray (radius 0) or a sphere through the candidates; keeps the nearest hit or all.
+class Cast {
  public:
-  CastVisitor(const Impl& m, DVec3 o, DVec3 d, double radius, std::uint32_t mask, QueryTriggers triggers, bool all)
+  Cast(const Impl& m, DVec3 o, DVec3 d, double radius, std::uint32_t mask, QueryTriggers triggers, bool all)
       : m_(m), o_(o), d_(d), radius_(radius), mask_(mask), triggers_(triggers), all_(all) {}
-
-  double Visit(std::uint32_t tag, bool isBody, double limit) override {
-    if (isBody) {
-      for (int c : m_.bodies[tag].children) limit = Test(c, limit);
-      return limit;
-    }
-    return Test(static_cast<int>(tag), limit);
-  }
 
   struct Found {
     int collider;
@@ -115,21 +109,27 @@ class CastVisitor : public bullet::CandidateVisitor {
   std::vector<Found> found;
   int best = -1;
 
+  // Both trees, still scenery first; the nearest hit so far bounds the search.
+  void Run(double limit) {
+    limit = m_.stillTree.RayVisit(o_, d_, radius_, limit, [&](std::uint32_t c, double l) { return Test(c, true, l); });
+    m_.movingTree.RayVisit(o_, d_, radius_, limit, [&](std::uint32_t c, double l) { return Test(c, false, l); });
+  }
+
  private:
-  double Test(int c, double limit) {
-    const auto& r = m_.colliders[static_cast<std::size_t>(c)];
-    if (!Eligible(r, mask_, triggers_)) return limit;
-    if (!RayTouchesBox(o_, d_, radius_, limit, r.mn, r.mx)) return limit;
+  double Test(std::uint32_t c, bool still, double limit) {
+    const auto& r = m_.colliders[c];
+    if (r.still != still || !RayTouchesBox(o_, d_, radius_, limit, r.mn, r.mx) || !Eligible(r, mask_, triggers_))
+      return limit;
     geom::ShapeHit h;
     const bool ok = radius_ > 0 ? r.shape.exact.SphereCast(o_, d_, radius_, limit, h) : r.shape.exact.Raycast(o_, d_, limit, h);
     if (!ok) return limit;
     if (all_) {
-      found.push_back({c, r.order, h});
+      found.push_back({static_cast<int>(c), r.order, h});
       return limit;
     }
     if (best < 0 || h.t < found[0].hit.t || (h.t == found[0].hit.t && r.order < found[0].order)) {
-      found.assign(1, {c, r.order, h});
-      best = c;
+      found.assign(1, {static_cast<int>(c), r.order, h});
+      best = static_cast<int>(c);
     }
     return h.t;
   }
@@ -140,41 +140,6 @@ class CastVisitor : public bullet::CandidateVisitor {
   std::uint32_t mask_;
   QueryTriggers triggers_;
   bool all_;
-};
-
-// Collects colliders that pass an overlap test, or stops at the first one.
-template <class Test>
-class OverlapVisitor : public bullet::CandidateVisitor {
- public:
-  OverlapVisitor(const Impl& m, DVec3 mn, DVec3 mx, std::uint32_t mask, QueryTriggers triggers, bool first, Test test)
-      : m_(m), mn_(mn), mx_(mx), mask_(mask), triggers_(triggers), first_(first), test_(test) {}
-
-  double Visit(std::uint32_t tag, bool isBody, double) override {
-    if (isBody) {
-      for (int c : m_.bodies[tag].children)
-        if (Check(c) && first_) return -1;
-      return 0;
-    }
-    return Check(static_cast<int>(tag)) && first_ ? -1 : 0;
-  }
-
-  std::vector<int> found;
-
- private:
-  bool Check(int c) {
-    const auto& r = m_.colliders[static_cast<std::size_t>(c)];
-    if (!Eligible(r, mask_, triggers_) || !BoxesTouch(mn_, mx_, r.mn, r.mx)) return false;
-    if (!test_(r.shape.exact)) return false;
-    found.push_back(c);
-    return true;
-  }
-
-  const Impl& m_;
-  DVec3 mn_, mx_;
-  std::uint32_t mask_;
-  QueryTriggers triggers_;
-  bool first_;
-  Test test_;
 };
 
 std::vector<Collider*> InCreationOrder(const Impl& m, std::vector<int> found) {
@@ -188,7 +153,7 @@ std::vector<Collider*> InCreationOrder(const Impl& m, std::vector<int> found) {
   return out;
 }
 
-std::vector<RaycastHit> Sorted(const Impl& m, std::vector<CastVisitor::Found> found) {
+std::vector<RaycastHit> Sorted(const Impl& m, std::vector<Cast::Found> found) {
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
     return a.hit.t != b.hit.t ? a.hit.t < b.hit.t : a.order < b.order;
   });
@@ -198,13 +163,23 @@ std::vector<RaycastHit> Sorted(const Impl& m, std::vector<CastVisitor::Found> fo
   return out;
 }
 
+// Colliders in [mn, mx] that pass `test`, or only the first when `first`.
 template <class Test>
 std::vector<int> Overlap(Impl& m, const DVec3& mn, const DVec3& mx, std::uint32_t mask, QueryTriggers triggers,
                          bool first, Test test) {
   m.SyncFresh();
-  OverlapVisitor<Test> v(m, mn, mx, mask, triggers, first, test);
-  m.scene.BoxCandidates(mn, mx, v);
-  return std::move(v.found);
+  m.EnsureTrees();
+  std::vector<int> found;
+  auto visit = [&](std::uint32_t c, bool still) {
+    const auto& r = m.colliders[c];
+    if (r.still != still || !BoxesTouch(mn, mx, r.mn, r.mx) || !Eligible(r, mask, triggers) || !test(r.shape.exact))
+      return false;
+    found.push_back(static_cast<int>(c));
+    return first;
+  };
+  if (!m.stillTree.BoxVisit(mn, mx, [&](std::uint32_t c) { return visit(c, true); }))
+    m.movingTree.BoxVisit(mn, mx, [&](std::uint32_t c) { return visit(c, false); });
+  return found;
 }
 
 DVec3 BoxExtent(const geom::DMat3& rot, const DVec3& he) {
@@ -221,8 +196,9 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
   DVec3 d;
   if (!CheckRay(m, "Raycast", origin, direction, maxDistance, d)) return std::nullopt;
   m.SyncFresh();
-  CastVisitor v(m, DVec3(origin), d, 0, layerMask, triggers, false);
-  m.scene.RayCandidates(DVec3(origin), d, 0, std::min<double>(maxDistance, kMaxQueryDistance), v);
+  m.EnsureTrees();
+  Cast v(m, DVec3(origin), d, 0, layerMask, triggers, false);
+  v.Run(std::min<double>(maxDistance, kMaxQueryDistance));
   if (v.best < 0) return std::nullopt;
   return ToHit(m, v.best, v.found[0].hit);
 }
@@ -233,8 +209,9 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   DVec3 d;
   if (!CheckRay(m, "RaycastAll", origin, direction, maxDistance, d)) return {};
   m.SyncFresh();
-  CastVisitor v(m, DVec3(origin), d, 0, layerMask, triggers, true);
-  m.scene.RayCandidates(DVec3(origin), d, 0, std::min<double>(maxDistance, kMaxQueryDistance), v);
+  m.EnsureTrees();
+  Cast v(m, DVec3(origin), d, 0, layerMask, triggers, true);
+  v.Run(std::min<double>(maxDistance, kMaxQueryDistance));
   return Sorted(m, std::move(v.found));
 }
 
@@ -257,8 +234,9 @@ std::optional<RaycastHit> PhysicsWorld::SphereCast(const Vec3& origin, float rad
   if (!CheckRadius(m, "SphereCast", radius) || !CheckRay(m, "SphereCast", origin, direction, maxDistance, d))
     return std::nullopt;
   m.SyncFresh();
-  CastVisitor v(m, DVec3(origin), d, radius, layerMask, triggers, false);
-  m.scene.RayCandidates(DVec3(origin), d, radius, std::min<double>(maxDistance, kMaxQueryDistance), v);
+  m.EnsureTrees();
+  Cast v(m, DVec3(origin), d, radius, layerMask, triggers, false);
+  v.Run(std::min<double>(maxDistance, kMaxQueryDistance));
   if (v.best < 0) return std::nullopt;
   return ToHit(m, v.best, v.found[0].hit);
 }
@@ -270,8 +248,9 @@ std::vector<RaycastHit> PhysicsWorld::SphereCastAll(const Vec3& origin, float ra
   if (!CheckRadius(m, "SphereCastAll", radius) || !CheckRay(m, "SphereCastAll", origin, direction, maxDistance, d))
     return {};
   m.SyncFresh();
-  CastVisitor v(m, DVec3(origin), d, radius, layerMask, triggers, true);
-  m.scene.RayCandidates(DVec3(origin), d, radius, std::min<double>(maxDistance, kMaxQueryDistance), v);
+  m.EnsureTrees();
+  Cast v(m, DVec3(origin), d, radius, layerMask, triggers, true);
+  v.Run(std::min<double>(maxDistance, kMaxQueryDistance));
   return Sorted(m, std::move(v.found));
 }
 

@@ -100,15 +100,23 @@ void PhysicsWorld::PhysicsStep(float dt) {
   for (auto& b : m.bodies)
     if (b.live) b.velocityBefore = m.scene.LinearVelocity(b.id);
   m.scene.Step(dt);
+  // A map loads thousands of colliders at once; Bullet's trees are built one insert at a time
+  // and search poorly until rebuilt.
+  if (m.addedSinceOptimize >= 64 && m.addedSinceOptimize * 4 >= m.liveColliders) {
+    m.scene.OptimizeBroadphase();
+    m.addedSinceOptimize = 0;
+  }
   m.WriteBack();
+  ++m.stepCount;
+  m.SettleScenery();
   m.DispatchEvents();
 }
 
 // --- registration ------------------------------------------------------------------------------
 
 bool PhysicsWorld::Impl::LayersMeet(int a, int b) const {
-  const int la = colliders[static_cast<std::size_t>(a)].collider->gameObject().layer();
-  const int lb = colliders[static_cast<std::size_t>(b)].collider->gameObject().layer();
+  const int la = colliders[static_cast<std::size_t>(a)].object_->layer();
+  const int lb = colliders[static_cast<std::size_t>(b)].object_->layer();
   return (collides[static_cast<std::size_t>(la)] >> lb) & 1u;
 }
 
@@ -143,6 +151,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
   const int i = Allocate(colliders, freeColliders);
   ColliderRec& r = colliders[static_cast<std::size_t>(i)];
   r.collider = &c;
+  r.object_ = &c.gameObject();
   r.transform = &c.transform();
   r.order = c.handle_.order;
   r.geometry = std::move(geometry);
@@ -151,9 +160,12 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
   r.version = r.transform->version();
   r.trigger = c.isTrigger();
   r.body = body;
+  r.movedAt = stepCount;
   r.live = true;
+  movingDirty = true;  // new colliders start with the moving ones
   c.handle_.index = i;
   ++liveColliders;
+  ++addedSinceOptimize;
   AttachCollider(i);
   fresh.push_back(i);
 }
@@ -201,6 +213,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
   const int i = c.handle_.index;
   DetachCollider(i, true);
   PurgePairs(colliders[static_cast<std::size_t>(i)].order);
+  LeaveTree(colliders[static_cast<std::size_t>(i)]);
   colliders[static_cast<std::size_t>(i)] = ColliderRec{};
   freeColliders.push_back(i);
   c.handle_.index = -1;
@@ -212,6 +225,7 @@ void PhysicsWorld::Impl::ReAddCollider(Collider& c) {
   // Pairs stay: a collider whose shape changed is still the same collider.
   const int i = c.handle_.index;
   DetachCollider(i, true);
+  LeaveTree(colliders[static_cast<std::size_t>(i)]);
   colliders[static_cast<std::size_t>(i)] = ColliderRec{};
   freeColliders.push_back(i);
   c.handle_.index = -1;
@@ -301,6 +315,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
   for (int i : moving) {
     ColliderRec& c = colliders[static_cast<std::size_t>(i)];
     c.body = b;
+    LeaveTree(c);
     RefreshShape(i);
     if (!c.trigger) r.children.push_back(i);
   }
@@ -339,6 +354,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
   for (int i : leaving) {
     ColliderRec& c = colliders[static_cast<std::size_t>(i)];
     c.body = FindBody(*c.transform);
+    movingDirty = true;  // once part of a body, it counts as moving from now on
     RefreshShape(i);
     AttachCollider(i);
   }
@@ -511,6 +527,8 @@ void PhysicsWorld::Impl::SyncCollider(int i) {
   }
   PlaceColliderShape(r.shape, r.geometry, *r.transform);
   r.shape.exact.Bounds(r.mn, r.mx);
+  r.movedAt = stepCount;
+  LeaveTree(r);
   if (r.object >= 0) {
     scene.SetObjectPose(r.object, r.shape.pose);
   } else if (r.body >= 0) {
@@ -554,6 +572,39 @@ void PhysicsWorld::Impl::SyncAll() {
     if (colliders[i].live) SyncCollider(static_cast<int>(i));
   PushBodies();
   fresh.clear();
+}
+
+void PhysicsWorld::Impl::SettleScenery() {
+  // Scenery still for this many steps counts as settled; it moves over in batches, so the
+  // still tree is rebuilt seldom and the moving one stays small.
+  constexpr std::uint64_t kSettleSteps = 10;
+  std::size_t moving = 0, settled = 0;
+  for (const ColliderRec& r : colliders) {
+    if (!r.live || r.still) continue;
+    ++moving;
+    if (r.body < 0 && stepCount - r.movedAt >= kSettleSteps) ++settled;
+  }
+  if (settled == 0 || (settled < 32 && settled * 4 < moving)) return;
+  for (ColliderRec& r : colliders)
+    if (r.live && !r.still && r.body < 0 && stepCount - r.movedAt >= kSettleSteps) r.still = true;
+  stillDirty = movingDirty = true;
+}
+
+void PhysicsWorld::Impl::EnsureTrees() {
+  auto rebuild = [&](geom::AabbTree& tree, bool still) {
+    std::vector<geom::AabbTree::Item> items;
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+      const ColliderRec& r = colliders[i];
+      if (r.live && r.still == still) items.push_back({r.mn, r.mx, static_cast<std::uint32_t>(i)});
+    }
+    tree.Build(std::move(items));
+  };
+  if (stillDirty || stillDead * 4 > stillTree.size()) {
+    rebuild(stillTree, true);
+    stillDead = 0;
+  }
+  if (movingDirty) rebuild(movingTree, false);
+  stillDirty = movingDirty = false;
 }
 
 void PhysicsWorld::Impl::SyncFresh() {
@@ -600,6 +651,7 @@ void PhysicsWorld::Impl::WriteBack() {
     b.transform->SetPositionAndRotation(p.position, p.rotation);
     b.version = b.transform->version();
     RefreshAttached(i);
+    movingDirty = true;
   }
   // Children of moved bodies that are bodies themselves were moved by their parents' writes.
   for (auto [depth, i] : order) {

@@ -9,27 +9,33 @@
 #include "engine/physics/ColliderShape.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/bullet/BulletScene.h"
+#include "engine/physics/geom/AabbTree.h"
 
 namespace stackup {
 
 class Transform;
+class GameObject;
 
 struct PhysicsWorld::Impl {
   using Id = bullet::BulletScene::Id;
 
   struct ColliderRec {
+    // What queries read first, together.
+    geom::DVec3 mn, mx;      // world bounds of the exact shape
+    const GameObject* object_ = nullptr;  // for its layer
+    std::uint64_t order = 0;
+    bool trigger = false;
+    bool live = false;
+    bool still = false;      // in the tree of still scenery (else in the moving one)
+    std::uint64_t movedAt = 0;  // physics step of its last move (or of its arrival)
+    ColliderShape shape;
     Collider* collider = nullptr;
     const Transform* transform = nullptr;
-    std::uint64_t order = 0;
     ColliderGeometry geometry;
-    ColliderShape shape;
-    geom::DVec3 mn, mx;      // world bounds of the exact shape
     std::uint32_t version = 0;
     int body = -1;           // attached body record
     Id object = -1;          // own backend object (scenery or trigger)
     bullet::Pose relative;   // compound child: pose in the body's object frame
-    bool trigger = false;
-    bool live = false;
   };
   struct BodyRec {
     Rigidbody* rb = nullptr;
@@ -89,6 +95,17 @@ struct PhysicsWorld::Impl {
   bullet::Pose ObjectPose(const Transform& t) const;
   bool Dynamic(int c) const;
 
+  // Rebuild the query trees that changed since the last query.
+  void EnsureTrees();
+  // Scenery that has not moved for a while joins the still tree.
+  void SettleScenery();
+  // A collider leaves its tree (or moves within the moving one).
+  void LeaveTree(ColliderRec& r) {
+    if (r.still) ++stillDead;
+    movingDirty = true;
+    r.still = false;
+  }
+
   // --- step --------------------------------------------------------------------------------------
   void SyncCollider(int c);
   void SyncAll();
@@ -115,7 +132,13 @@ struct PhysicsWorld::Impl {
   std::vector<JointRec> joints;
   std::vector<int> freeColliders, freeBodies, freeJoints;
   std::vector<int> fresh;  // colliders enabled since the last sync
+  // Query candidates: still scenery, and everything that moves (bodies, moved scenery).
+  geom::AabbTree stillTree, movingTree;
+  bool stillDirty = false, movingDirty = false;
+  std::size_t stillDead = 0;     // leaves of the still tree whose collider left it
+  std::uint64_t stepCount = 0;
   std::size_t liveColliders = 0, liveBodies = 0;
+  std::size_t addedSinceOptimize = 0;  // colliders registered since the broadphase was rebuilt
 
   std::vector<TriggerPair> triggerPairs;   // inside as of the last step, sorted
   std::vector<std::pair<std::uint64_t, std::uint64_t>> contactPairs;  // touching, sorted

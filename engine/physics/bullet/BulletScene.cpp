@@ -171,13 +171,6 @@ struct BulletScene::Impl {
   std::vector<JointRec> joints;
   std::vector<Id> freeObjects, freeBodies, freeJoints;
 
-  struct StackItem {
-    const btDbvtNode* node;
-    double t;
-  };
-  mutable std::vector<StackItem> rayStack;
-  mutable std::vector<const btDbvtNode*> boxStack;
-
   Impl() {
     world.setGravity(gravity);
     world.setForceUpdateAllAabbs(false);  // statics are updated by hand when they move
@@ -700,6 +693,8 @@ void BulletScene::Step(float dt) {
   impl_->world.updateAabbs();
 }
 
+void BulletScene::OptimizeBroadphase() { impl_->broadphase.optimize(); }
+
 void BulletScene::ForEachContact(const std::function<void(const ContactReport&)>& fn) const {
   auto& d = impl_->dispatcher;
   const int n = d.getNumManifolds();
@@ -722,94 +717,7 @@ void BulletScene::ForEachContact(const std::function<void(const ContactReport&)>
   }
 }
 
-// --- candidates ----------------------------------------------------------------------------------
-
-void BulletScene::RayCandidates(const geom::DVec3& o, const geom::DVec3& d, double inflate, double limit,
-                                CandidateVisitor& visitor) const {
-  const double inv[3] = {d.x != 0 ? 1 / d.x : 1e300, d.y != 0 ? 1 / d.y : 1e300, d.z != 0 ? 1 / d.z : 1e300};
-  const double org[3] = {o.x, o.y, o.z};
-  const double dir[3] = {d.x, d.y, d.z};
-  auto enter = [&](const btDbvtNode* n, double tMax, double& t) {
-    const btVector3& mn = n->volume.Mins();
-    const btVector3& mx = n->volume.Maxs();
-    double t0 = 0, t1 = tMax;
-    for (int a = 0; a < 3; ++a) {
-      const double lo = mn[a] - inflate, hi = mx[a] + inflate;
-      if (dir[a] == 0) {
-        // Parallel to this slab: inside it (edges included) or never.
-        if (org[a] < lo || org[a] > hi) return false;
-        continue;
-      }
-      double ta = (lo - org[a]) * inv[a];
-      double tb = (hi - org[a]) * inv[a];
-      if (ta > tb) std::swap(ta, tb);
-      t0 = std::max(t0, ta);
-      t1 = std::min(t1, tb);
-      if (t0 > t1) return false;
-    }
-    t = t0;
-    return true;
-  };
-  auto& stack = impl_->rayStack;
-  for (const btDbvt& set : impl_->broadphase.m_sets) {
-    if (!set.m_root) continue;
-    double t = 0;
-    if (!enter(set.m_root, limit, t)) continue;
-    stack.clear();
-    stack.push_back({set.m_root, t});
-    while (!stack.empty()) {
-      const Impl::StackItem it = stack.back();
-      stack.pop_back();
-      if (it.t > limit) continue;
-      const btDbvtNode* n = it.node;
-      if (n->isleaf()) {
-        const auto* proxy = static_cast<const btBroadphaseProxy*>(n->data);
-        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        limit = visitor.Visit(static_cast<std::uint32_t>(obj->getUserIndex3()), obj->getUserIndex() == kBody, limit);
-        continue;
-      }
-      double t0 = 0, t1 = 0;
-      const bool h0 = enter(n->childs[0], limit, t0), h1 = enter(n->childs[1], limit, t1);
-      if (h0 && h1) {
-        if (t0 <= t1) {
-          stack.push_back({n->childs[1], t1});
-          stack.push_back({n->childs[0], t0});
-        } else {
-          stack.push_back({n->childs[0], t0});
-          stack.push_back({n->childs[1], t1});
-        }
-      } else if (h0) {
-        stack.push_back({n->childs[0], t0});
-      } else if (h1) {
-        stack.push_back({n->childs[1], t1});
-      }
-    }
-  }
-}
-
-void BulletScene::BoxCandidates(const geom::DVec3& mn, const geom::DVec3& mx, CandidateVisitor& visitor) const {
-  auto& stack = impl_->boxStack;
-  for (const btDbvt& set : impl_->broadphase.m_sets) {
-    if (!set.m_root) continue;
-    stack.clear();
-    stack.push_back(set.m_root);
-    while (!stack.empty()) {
-      const btDbvtNode* n = stack.back();
-      stack.pop_back();
-      const btVector3& a = n->volume.Mins();
-      const btVector3& b = n->volume.Maxs();
-      if (b.x() < mn.x || a.x() > mx.x || b.y() < mn.y || a.y() > mx.y || b.z() < mn.z || a.z() > mx.z) continue;
-      if (n->isleaf()) {
-        const auto* proxy = static_cast<const btBroadphaseProxy*>(n->data);
-        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (visitor.Visit(static_cast<std::uint32_t>(obj->getUserIndex3()), obj->getUserIndex() == kBody, 0) < 0) return;
-      } else {
-        stack.push_back(n->childs[1]);
-        stack.push_back(n->childs[0]);
-      }
-    }
-  }
-}
+// --- comparison --------------------------------------------------------------------------------
 
 std::optional<StockRayHit> BulletScene::StockRaycast(const Vec3& from, const Vec3& to) const {
   btCollisionWorld::ClosestRayResultCallback cb(ToBt(from), ToBt(to));

@@ -1,6 +1,6 @@
 #pragma once
 // The Bullet side of one PhysicsWorld: collision objects, rigid bodies, joints, stepping,
-// contact reports and broadphase candidate searches. Only our own types cross this header;
+// contact reports. Only our own types cross this header;
 // Bullet itself stays in BulletScene.cpp. Ids are small integers owned by this scene.
 #include <cstdint>
 #include <functional>
@@ -11,7 +11,6 @@
 
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
-#include "engine/physics/geom/DVec3.h"
 
 namespace stackup::bullet {
 
@@ -89,13 +88,6 @@ struct StockRayHit {
   float distance;
 };
 
-class CandidateVisitor {
- public:
-  virtual ~CandidateVisitor() = default;
-  // A broadphase leaf whose box the search touches; returns the (possibly lowered) limit.
-  virtual double Visit(std::uint32_t tag, bool isBody, double limit) = 0;
-};
-
 class BulletScene {
  public:
   using Id = std::int32_t;
@@ -161,16 +153,12 @@ class BulletScene {
   // --- stepping and reports ----------------------------------------------------------------------
   // One simulation step of exactly dt seconds.
   void Step(float dt);
+  // Rebuild the broadphase trees from scratch (after many objects came or went at once).
+  void OptimizeBroadphase();
   // Every contact point of the last step (touching or near), tagged per shape.
   void ForEachContact(const std::function<void(const ContactReport&)>& fn) const;
 
-  // --- broadphase candidates ----------------------------------------------------------------------
-  // Leaves whose boxes, grown by `inflate`, the segment o + d*t (0 <= t <= limit) touches,
-  // nearest first; the visitor lowers the limit as it finds hits.
-  void RayCandidates(const geom::DVec3& o, const geom::DVec3& d, double inflate, double limit,
-                     CandidateVisitor& visitor) const;
-  // Leaves whose boxes overlap [mn, mx]; a visitor returning a negative value stops it.
-  void BoxCandidates(const geom::DVec3& mn, const geom::DVec3& mx, CandidateVisitor& visitor) const;
+  // --- comparison ---------------------------------------------------------------------------
   // Bullet's own closest-hit ray test (btCollisionWorld::rayTest), for comparison.
   std::optional<StockRayHit> StockRaycast(const Vec3& from, const Vec3& to) const;
 

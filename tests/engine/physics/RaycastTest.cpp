@@ -198,6 +198,33 @@ TEST_F(PhysicsTest, MovedSceneryIsSeenAfterTheNextStep) {
   EXPECT_NEAR(physics.Raycast({}, {0, 0, 1}, 20)->distance, 2.5f, 1e-5f);
 }
 
+// Scenery moves between the query trees as it settles, moves and goes; every stage must
+// find each collider exactly once, where it is.
+TEST_F(PhysicsTest, SceneryIsFoundOnceThroughSettlingMovingAndRemoval) {
+  std::vector<BoxCollider*> row;
+  for (int i = 0; i < 40; ++i) row.push_back(&Box("b" + std::to_string(i), {2.0f * i + 2, 0, 0}, {1, 1, 1}));
+  auto check = [&](const char* stage, std::size_t count, float first) {
+    auto all = physics.RaycastAll({0, 0, 0}, {1, 0, 0}, 200);
+    EXPECT_EQ(all.size(), count) << stage;
+    for (std::size_t i = 1; i < all.size(); ++i) EXPECT_NE(all[i].collider, all[i - 1].collider) << stage;
+    ASSERT_FALSE(all.empty()) << stage;
+    EXPECT_NEAR(all[0].distance, first, 1e-5f) << stage;
+    EXPECT_EQ(physics.OverlapBox({100, 0, 0}, {100, 1, 1}).size(), count) << stage;
+  };
+  check("new", 40, 1.5f);
+  Steps(15);
+  check("settled", 40, 1.5f);
+  row[0]->transform().SetPosition({2, 10, 0});  // out of the ray's way
+  world.Destroy(row[1]->gameObject());
+  Steps(2);
+  check("moved and removed", 38, 5.5f);
+  EXPECT_NEAR(physics.Raycast({2, 20, 0}, {0, -1, 0}, 50)->distance, 9.5f, 1e-5f);
+  Box("late", {1, 0, 0}, {1, 1, 1});
+  check("added late", 39, 0.5f);
+  Steps(20);
+  check("all settled again", 39, 0.5f);
+}
+
 struct BadQuery {
   const char* name;
   std::function<bool(PhysicsWorld&)> run;  // true when something was hit
