@@ -10,7 +10,6 @@ namespace stackup::geom {
 
 namespace {
 
-constexpr double kSkin = ExactShape::kSkin;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 DVec3 Axis(int i) { return i == 0 ? DVec3{1, 0, 0} : (i == 1 ? DVec3{0, 1, 0} : DVec3{0, 0, 1}); }
