@@ -14,6 +14,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace stackup {
 namespace {
@@ -98,6 +100,23 @@ BENCHMARK_DEFINE_F(BoxMap, SphereCast)(benchmark::State& state) {
   }
 }
 
+// One physics step of the map with 50 balls bouncing about on a floor: syncs, simulation,
+// write-back and events together.
+BENCHMARK_DEFINE_F(BoxMap, StepWithFiftyBodies)(benchmark::State& state) {
+  GameObject& floor = world->CreateObject("floor");
+  floor.transform().SetPosition({0, -0.5f, 0});
+  floor.AddComponent<BoxCollider>(Vec3{}, Vec3{80, 1, 80});
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> pos(-40, 40);
+  for (int i = 0; i < 50; ++i) {
+    GameObject& ball = world->CreateObject("ball");
+    ball.transform().SetPosition({pos(rng), 5, pos(rng)});
+    ball.AddComponent<SphereCollider>(Vec3{}, 0.3f).SetBounciness(0.5f);
+    ball.AddComponent<Rigidbody>().SetVelocity({pos(rng) * 0.1f, 0, pos(rng) * 0.1f});
+  }
+  for (auto _ : state) physics->PhysicsStep(0.02f);
+}
+
 double Median(std::vector<double> v) {
   std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
   return v[v.size() / 2];
@@ -153,6 +172,7 @@ BENCHMARK_REGISTER_F(BoxMap, Raycast)->Repetitions(5)->ReportAggregatesOnly(true
 BENCHMARK_REGISTER_F(BoxMap, BulletRayTest)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_REGISTER_F(BoxMap, OverlapSphere)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_REGISTER_F(BoxMap, SphereCast)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_REGISTER_F(BoxMap, StepWithFiftyBodies)->Unit(benchmark::kMicrosecond);
 BENCHMARK_REGISTER_F(BoxMap, Medians)->Iterations(5);
 
 }  // namespace

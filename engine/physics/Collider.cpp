@@ -20,9 +20,9 @@ PhysicsWorld::Impl* Physics(const Component& c) {
 // The collider's exact shape where its transform is now; false when it cannot be built.
 bool ShapeNow(const Collider& c, const detail::PhysicsHandle& h, geom::ExactShape& out) {
   if (PhysicsWorld::Impl* m = Physics(c); m && h.registered()) {
-    ColliderShape s = m->colliders[static_cast<std::size_t>(h.index)].shape;
-    PlaceColliderShape(s, c.geometry(), c.transform());
-    out = std::move(s.exact);
+    const auto& r = m->colliders[static_cast<std::size_t>(h.index)];
+    out = r.shape.exact;
+    PlaceExactShape(out, r.geometry, c.transform());
     return true;
   }
   std::string problem;

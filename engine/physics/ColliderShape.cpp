@@ -26,6 +26,11 @@ void PlaceColliderShape(ColliderShape& s, const ColliderGeometry& g, const Trans
   s.exact.rotation = geom::DMat3::FromQuat(rot);
 }
 
+void PlaceExactShape(geom::ExactShape& e, const ColliderGeometry& g, const Transform& t) {
+  e.position = DVec3(g.kind == ColliderKind::Mesh ? t.position() : t.TransformPoint(g.center));
+  e.rotation = geom::DMat3::FromQuat(t.rotation());
+}
+
 std::optional<ColliderShape> BuildColliderShape(const ColliderGeometry& g, const Transform& t, bool asHull,
                                                 std::string& problem) {
   ColliderShape s;

@@ -27,5 +27,7 @@ std::optional<ColliderShape> BuildColliderShape(const ColliderGeometry& geometry
                                                 std::string& problem);
 // Move a built shape to the transform's current pose (same scale).
 void PlaceColliderShape(ColliderShape& shape, const ColliderGeometry& geometry, const Transform& t);
+// The same for the exact shape alone.
+void PlaceExactShape(geom::ExactShape& exact, const ColliderGeometry& geometry, const Transform& t);
 
 }  // namespace stackup

@@ -77,7 +77,8 @@ class PhysicsWorld : public WorldSystem {
   std::vector<RaycastHit> SphereCastAll(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
                                         std::uint32_t layerMask = kDefaultRaycastLayers,
                                         QueryTriggers triggers = QueryTriggers::Ignore);
-  // Colliders touching or inside the sphere, in ascending creation order.
+  // Colliders touching or inside the sphere, in ascending creation order (the order in which
+  // they first became active; see Collider::creationOrder).
   std::vector<Collider*> OverlapSphere(const Vec3& centre, float radius, std::uint32_t layerMask = kAllLayers,
                                        QueryTriggers triggers = QueryTriggers::Ignore);
   // Colliders touching or inside the box, in ascending creation order.
@@ -104,11 +105,6 @@ class PhysicsWorld : public WorldSystem {
   Impl& internals() { return *impl_; }
 
  private:
-  friend class Collider;
-  friend class Rigidbody;
-  friend class Joint;
-  friend class SpringJoint;
-  friend class HingeJoint;
   std::unique_ptr<Impl> impl_;
 };
 
