@@ -16,7 +16,8 @@
 // colliders enabled since then where their transforms are now. Every query takes a layer
 // mask (bit n = layer n) and whether triggers count; they are exact to well under 1e-4 m on
 // boxes, spheres, capsules, hulls and meshes. A ray or sphere that starts inside a shape (or
-// within 5e-5 m of its surface) does not hit that shape; touching counts as a hit. Bad input
+// within 5e-5 m of its surface) does not hit that shape; touching counts as a hit. Rays see
+// only the front faces of a non-convex mesh; swept spheres see both. Bad input
 // (a zero or non-finite direction, a negative or non-finite distance, radius or extent)
 // gives no hit and one log line.
 #include <cstdint>
