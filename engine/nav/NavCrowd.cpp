@@ -1,6 +1,7 @@
 #include "engine/nav/NavCrowd.h"
 
 #include <DetourCrowd.h>
+#include <DetourLocalBoundary.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <DetourCommon.h>
@@ -23,6 +24,8 @@ constexpr int kLookAheadCorners = 6;
 // The cached corner is looked for again this often, and every frame once this close.
 constexpr int kCornerRefreshFrames = 15;
 constexpr float kCornerReach = 0.25f;
+// Wall gathering radius for agents that are not avoiding anyone (see Step).
+constexpr float kOwnWallsRange = 0.05f;
 constexpr int kQueryNodes = 8192;
 // With no stopping distance, this close to the end counts as there.
 constexpr float kArriveSlack = 0.01f;
@@ -530,6 +533,16 @@ void NavCrowd::Step(float dt) {
     // the crowd found last step, well inside the query range, so a frame late is harmless.
     const bool avoid = s.moving && s.params.avoidance != ObstacleAvoidanceType::None && ag.nneis > 0;
     const unsigned char flags = avoid ? DT_CROWD_OBSTACLE_AVOIDANCE : 0;
+    if (!avoid) {
+      // The crowd gathers the walls within the query range for avoidance; an agent that will
+      // not avoid gets a list of only its own polygon, kept centred on it, which the crowd
+      // then leaves alone. It is gathered again in full once avoidance starts.
+      const float range = ToDetour(s.params, 0).collisionQueryRange;
+      if (dtVdist2DSqr(ag.npos, ag.boundary.getCenter()) > dtSqr(range * 0.2f))
+        ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, kOwnWallsRange, m.query, &m.filter);
+    } else if (s.flags != flags) {
+      ag.boundary.reset();
+    }
     if (flags != s.flags) {
       s.flags = flags;
       const dtCrowdAgentParams dp = ToDetour(s.params, flags);
