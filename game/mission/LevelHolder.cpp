@@ -29,7 +29,10 @@ int LevelHolder::RemovalCount(float share, std::size_t size) {
 void LevelHolder::Awake() {
   if (GameObject* l = MorningLight.get()) l->SetActive(false);
   if (GameObject* l = NightLight.get()) l->SetActive(false);
-  audioManager_ = world().FindObjectOfType<AudioManager>();
+  // The map's own sounds first: the mission scene's table outlives the map and is older, so
+  // a search by type would find that one and play the wrong ambience.
+  audioManager_ = gameObject().GetComponent<AudioManager>();
+  if (!audioManager_) audioManager_ = world().FindObjectOfType<AudioManager>();
   for (Manager* m : world().FindObjectsOfType<Manager>())
     if (!m->Menu) manager = m;
   if (Manager* m = manager.get()) {

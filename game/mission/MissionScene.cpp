@@ -1,9 +1,12 @@
 #include "game/mission/MissionScene.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/src/GameLayers.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/math/Quat.h"
@@ -17,10 +20,14 @@
 #include "engine/ui/Text.h"
 #include "game/ai/AllyAI.h"
 #include "game/frontend/ConnectionStatus.h"
+#include "game/mission/ClassTable.h"
 #include "game/mission/IntroCutscene.h"
 #include "game/mission/Manager.h"
 #include "game/mission/MapLook.h"
 #include "game/mission/MapScenes.h"
+#include "game/player/PlayerTemplate.h"
+#include "game/shared/AudioManager.h"
+#include "game/shared/ButtonSpriteAnimator.h"
 #include "game/shared/DetectObstruction.h"
 #include "net/client/NetworkView.h"
 
@@ -31,7 +38,8 @@ namespace {
 // The mission scene's objects as they are made.
 class MissionBuilder {
  public:
-  MissionBuilder(World& world, const MissionSceneConfig& config) : world_(world), config_(config) {}
+  MissionBuilder(World& world, const MissionSceneContent& content)
+      : world_(world), content_(content), config_(content.config) {}
 
   Manager& Build();
 
@@ -86,10 +94,15 @@ class MissionBuilder {
   void Lights(GameObject& root);
   void Intro(GameObject& root);
   void Hud(GameObject& root);
+  void AbilityButtons(GameObject& canvas);
+  void Sounds(GameObject& root);
   void LayerMasks();
+  net::NetworkView* LocalPlayer(GameObject& root);
 
   World& world_;
+  const MissionSceneContent& content_;
   const MissionSceneConfig& config_;
+  GameObject* canvas_ = nullptr;
   MapMaterials materials_;
   Manager* manager_ = nullptr;
 };
@@ -159,6 +172,7 @@ void MissionBuilder::Intro(GameObject& root) {
 void MissionBuilder::Hud(GameObject& root) {
   GameObject& canvas = Child("Canvas", root);
   canvas.AddComponent<RectTransform>();
+  canvas_ = &canvas;
   Manager& m = *manager_;
   m.ProgressBar = &Label("ProgressBar", canvas, {40, 980});
   m.ExtractNowButton = &ButtonTo("ExtractNowButton", canvas, {960, 900}, "Extract Now", &Manager::ExtractNow);
@@ -193,6 +207,7 @@ void MissionBuilder::Hud(GameObject& root) {
     m.Commands.push_back(&b);
     x += 120;
   }
+  AbilityButtons(canvas);
 
   GameObject& report = Element("LevelFinishScreen", canvas, {960, 540}, {1200, 900});
   report.AddComponent<Image>();
@@ -209,6 +224,37 @@ void MissionBuilder::Hud(GameObject& root) {
   ButtonTo("ReportMainMenu", report, {220, -340}, "Main Menu", &Manager::MainMenu);
   report.SetActive(false);
   m.LevelFinishScreen = &report;
+}
+
+void MissionBuilder::AbilityButtons(GameObject& canvas) {
+  // The two gadget buttons beside the kick; each shows the icon of what its key throws.
+  auto button = [&](const char* name, const Vec2& position) {
+    GameObject& o = Element(name, canvas, position, {150, 150});
+    o.AddComponent<Image>();
+    ButtonSpriteAnimator& sprite = o.AddComponent<ButtonSpriteAnimator>();
+    sprite.neutralSprite = "Icons/Empty";
+    return &sprite;
+  };
+  manager_->Ability1 = button("Ability1", {1320, 420});
+  manager_->Ability2 = button("Ability2", {1320, 600});
+}
+
+void MissionBuilder::Sounds(GameObject& root) {
+  // The scene's one table of named sounds; it lives under the root, so the player keeps it
+  // through the map load.
+  AudioManager& audio = Child("AudioManager", root).AddComponent<AudioManager>();
+  audio.sounds = content_.sounds.sounds;
+  if (AudioSystem* system = world_.Get<AudioSystem>(); system && !content_.sounds.mixerGroup.empty())
+    audio.mixerGroup = &system->MixerGroup(content_.sounds.mixerGroup);
+}
+
+net::NetworkView* MissionBuilder::LocalPlayer(GameObject& root) {
+  if (!content_.localPlayer || !world_.templates().Has(kPlayerTemplate)) return nullptr;
+  if (world_.templates().Has(kPlayerHudTemplate))
+    world_.Instantiate(kPlayerHudTemplate, {}, {}, canvas_ ? &canvas_->transform() : &root.transform());
+  GameObject* player = world_.Instantiate(kPlayerTemplate, config_.playerPosition, Quat::Euler(config_.playerRotation),
+                                          &root.transform());
+  return player ? player->GetComponent<net::NetworkView>() : nullptr;
 }
 
 void MissionBuilder::LayerMasks() {
@@ -237,14 +283,18 @@ Manager& MissionBuilder::Build() {
   manager_->pv = &view;
   manager_->DisableCutscene = config_.DisableCutscene;
   manager_->IntelMode = config_.IntelMode;
+  manager_->classes = content_.classes;
   manager_->ssc = &Child("ConnectionStatus", root).AddComponent<ConnectionStatus>();
   StagingRoom(root);
   Lights(root);
   Intro(root);
   Hud(root);
+  Sounds(root);
   LayerMasks();
-  // The controller's view is the mission scene's only scene view: number 1 on every peer.
-  net::NetworkView* views[] = {&view};
+  // The controller's view is number 1 on every peer and the local player's number 2: every
+  // peer has exactly one local player, so a call on the player's view reaches each peer's own.
+  std::vector<net::NetworkView*> views{&view};
+  if (net::NetworkView* player = LocalPlayer(root)) views.push_back(player);
   net::AssignSceneViewIds(world_, views);
   return *manager_;
 }
@@ -253,21 +303,31 @@ Manager& MissionBuilder::Build() {
 
 std::string MissionSceneConfigPath(const std::string& contentDir) { return contentDir + "/mission/mission_scene.json"; }
 
-Manager& BuildMissionScene(World& world, const MissionSceneConfig& config) { return MissionBuilder(world, config).Build(); }
+std::vector<std::string> LoadMissionSceneContent(const std::string& contentDir, MissionSceneContent& out) {
+  std::vector<std::string> problems;
+  if (const ConfigStatus status = LoadMissionSceneConfig(MissionSceneConfigPath(contentDir), out.config); !status)
+    problems.push_back("Mission scene: using the built-in layout: " + status.message);
+  std::string error;
+  if (!LoadClassTable(std::filesystem::path(contentDir) / kClassTableFile, out.classes, error))
+    problems.push_back("Mission scene: no class table: " + error);
+  if (!LoadSoundTable(std::filesystem::path(contentDir) / kSoundTableFile, out.sounds, error))
+    problems.push_back("Mission scene: no named sounds: " + error);
+  return problems;
+}
+
+Manager& BuildMissionScene(World& world, const MissionSceneContent& content) {
+  return MissionBuilder(world, content).Build();
+}
 
 void BuildMenuScene(World& world) {
   GameObject& menu = world.CreateObject("MainMenu");
   menu.AddComponent<Manager>().Menu = true;
 }
 
-void RegisterGameScenes(World& world, const std::string& contentDir) {
+void RegisterGameScenes(World& world, const std::string& contentDir, MissionSceneContent content) {
   world.scenes().Register(kMenuSceneIndex, "Menu", [](World& w) { BuildMenuScene(w); });
-  world.scenes().Register(kMissionSceneIndex, "Mission", [contentDir](World& w) {
-    MissionSceneConfig config;
-    if (const ConfigStatus status = LoadMissionSceneConfig(MissionSceneConfigPath(contentDir), config); !status)
-      w.log().Error("Mission scene: using the built-in layout: " + status.message);
-    BuildMissionScene(w, config);
-  });
+  world.scenes().Register(kMissionSceneIndex, "Mission",
+                          [content = std::move(content)](World& w) { BuildMissionScene(w, content); });
   RegisterMapScenes(world, contentDir);
 }
 

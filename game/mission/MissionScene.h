@@ -1,27 +1,47 @@
 #pragma once
 // The scenes a mission runs in, built in code: the mission scene (build index 1) with its
 // persistent root GlobalParent — the mission controller, the staging room and its start
-// zone, the mission HUD, the intro rig, the day and night lights, the connection status —
-// and, until the main menu exists, a plain menu scene (build index 0).
+// zone, the mission HUD with the ability buttons, the scene's named sounds, the intro rig,
+// the day and night lights, the connection status and the local player — and, until the
+// main menu exists, a plain menu scene (build index 0).
 #include <string>
+#include <vector>
 
+#include "game/mission/ClassObject.h"
 #include "game/mission/MissionSceneConfig.h"
+#include "game/shared/SoundTable.h"
 
 namespace stackup {
 
 class Manager;
 class World;
 
+// What the mission scene is built from, read once from the content folder.
+struct MissionSceneContent {
+  MissionSceneConfig config;
+  std::vector<ClassObject> classes;  // the controller's class table
+  SoundTable sounds;                 // the scene's AudioManager and its bus
+  // Create the local player ("Players/LocalPlayer") and its HUD ("Players/PlayerHud") in the
+  // staging room when those templates are registered. Off for tests that drive a stand-in.
+  bool localPlayer = true;
+};
+
 // content/mission/mission_scene.json of the content folder.
 std::string MissionSceneConfigPath(const std::string& contentDir);
 
+// Read the scene configuration, the class table and the sound table of contentDir into
+// `out`. Returns one line per file that did not read (its part of `out` stays as it was).
+std::vector<std::string> LoadMissionSceneContent(const std::string& contentDir, MissionSceneContent& out);
+
 // Build the mission scene into `world` (call it inside a scene load). Returns its controller.
-Manager& BuildMissionScene(World& world, const MissionSceneConfig& config);
+// The local player's view is the scene's second view after the controller's, so its remote
+// calls reach every peer's own local player.
+Manager& BuildMissionScene(World& world, const MissionSceneContent& content);
 // The menu scene: for now only the menu's icon-holding controller.
 void BuildMenuScene(World& world);
 
-// Register the menu (0), the mission scene (1, configured from contentDir; a configuration
-// that does not read is logged once and the built-in layout used) and the eight map scenes.
-void RegisterGameScenes(World& world, const std::string& contentDir);
+// Register the menu (0), the mission scene (1, built from `content`) and the eight map scenes
+// (read from contentDir when they load).
+void RegisterGameScenes(World& world, const std::string& contentDir, MissionSceneContent content);
 
 }  // namespace stackup

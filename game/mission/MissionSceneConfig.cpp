@@ -165,6 +165,23 @@ ConfigStatus ParseMissionSceneConfig(std::string_view text, std::string_view fil
       c.zoneCenter = r.Vector(*zone, Reader::Step(at, "startZone"), "center");
       c.zoneSize = r.Vector(*zone, Reader::Step(at, "startZone"), "size");
     }
+    if (const Json* start = r.At(*room, at, "playerStart", Json::value_t::object, "an object")) {
+      const auto startAt = Reader::Step(at, "playerStart");
+      c.playerPosition = r.Vector(*start, startAt, "position");
+      c.playerRotation = r.Vector(*start, startAt, "rotation");
+      if (!r.failed()) {
+        const Vec3 p = c.playerPosition;
+        const Vec3 fromRoom = p - c.roomCenter;
+        const bool inRoom = std::fabs(fromRoom.x) < c.roomSize.x / 2 && std::fabs(fromRoom.z) < c.roomSize.z / 2 &&
+                            fromRoom.y > 0 && fromRoom.y < c.roomSize.y;
+        const Vec3 fromZone = p - c.zoneCenter;
+        const bool inZone = std::fabs(fromZone.x) <= c.zoneSize.x / 2 && std::fabs(fromZone.y) <= c.zoneSize.y / 2 &&
+                            std::fabs(fromZone.z) <= c.zoneSize.z / 2;
+        if (!inRoom) r.Fail(Reader::Step(startAt, "position"), "the player must start inside the staging room");
+        else if (inZone)
+          r.Fail(Reader::Step(startAt, "position"), "the player must start outside the start zone, or the mission starts by itself");
+      }
+    }
     c.roomLight = ReadLight(r, *room, "light", true);
   }
   if (const Json* list = r.At(root, {}, "cutscenePositions", Json::value_t::array, "a list of 8 positions")) {

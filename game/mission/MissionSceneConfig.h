@@ -28,6 +28,10 @@ struct MissionSceneConfig {
   Vec3 roomSize{10, 3.5f, 8};
   Vec3 zoneCenter{0, 1, -57};
   Vec3 zoneSize{2.5f, 2, 2};
+  // Where the local player stands when the mission scene opens: inside the room, outside
+  // the start zone (the body's centre; the capsule is 2 m tall, so y 1 stands on the floor).
+  Vec3 playerPosition{0, 1, -62};
+  Vec3 playerRotation{0, 0, 0};  // Euler degrees; 0 faces +z, the start zone
   SceneLightConfig roomLight;
   SceneLightConfig morningLight;
   SceneLightConfig nightLight;

@@ -203,7 +203,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadConfig{"UnknownLayer", "\"EnemyMainCol\"", "\"EnemyMain\"", "unknown layer \"EnemyMain\""},
                       BadConfig{"WrongType", "\"IntelMode\": false", "\"IntelMode\": 3", "IntelMode: expected true/false"},
                       BadConfig{"ShortList", ",\n    [0, 4, -10]\n  ]", "\n  ]", "one position per map"},
-                      BadConfig{"NotJson", "\"format\": 1,", "\"format\": 1,,", "not JSON"}),
+                      BadConfig{"NotJson", "\"format\": 1,", "\"format\": 1,,", "not JSON"},
+                      BadConfig{"PlayerInTheZone", "\"position\": [0, 1, -62]", "\"position\": [0.5, 1, -57.5]",
+                                "playerStart.position: the player must start outside the start zone"},
+                      BadConfig{"PlayerOutsideTheRoom", "\"position\": [0, 1, -62]", "\"position\": [0, 1, -40]",
+                                "the player must start inside the staging room"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -5,20 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
-#include "engine/nav/NavWorld.h"
 #include "engine/physics/CapsuleCollider.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/ui/UiSystem.h"
+#include "game/mission/GameWorld.h"
 #include "game/mission/LevelHolder.h"
 #include "game/mission/Manager.h"
 #include "game/mission/MapScenes.h"
-#include "game/mission/MissionScene.h"
 #include "game/mission/NetViewDestroy.h"
+#include "game/player/Player.h"
 #include "game/shared/DetectObstruction.h"
 #include "net/client/NetworkClient.h"
 #include "tests/support/WorldFixture.h"
@@ -35,6 +31,8 @@ Manager* MissionPeer::manager() const {
 }
 
 LevelHolder* MissionPeer::holder() const { return world->FindObjectOfType<LevelHolder>(true); }
+
+Player* MissionPeer::player() const { return world->FindObjectOfType<Player>(true); }
 
 GameObject& MissionPeer::StepIntoStartZone() {
   GameObject& body = world->CreateObject("PlayerBody");
@@ -61,40 +59,37 @@ std::vector<std::string> MissionPeer::Population() const {
 }
 
 MissionPeer& MissionPeers::Make(const std::function<void(PrefStore&)>& prefs,
-                                std::unique_ptr<net::ClientTransport> transport) {
+                                std::unique_ptr<net::ClientTransport> transport, LocalPlayer player) {
   auto peer = std::make_unique<MissionPeer>();
   peer->world = std::make_unique<World>(200 + peers.size());
   World& w = *peer->world;
-  PrefSettings settings;
-  settings.inMemory = true;
-  peer->prefs = &w.Install(std::make_unique<PrefStore>(w, settings));
+  GameWorldOptions options;
+  options.prefs.inMemory = true;
+  options.network.appId = "mission-test";
+  options.network.preferredRegion = "EU";
+  options.network.gameVersion = "1.1";
+  options.localPlayer = player == LocalPlayer::Real;
+  const GameWorldStatus installed = InstallGameSystems(w, options, std::move(transport));
+  EXPECT_TRUE(installed) << (installed.problems.empty() ? "" : installed.problems.front());
+  peer->prefs = w.Get<PrefStore>();
   if (prefs) prefs(*peer->prefs);
-  w.Install(std::make_unique<PhysicsWorld>(w));
-  w.Install(std::make_unique<NavWorld>(w));
-  w.Install(std::make_unique<RenderSystem>(w));
-  w.Install(std::make_unique<UiSystem>(w));
-  w.Install(std::make_unique<AudioSystem>(w));
-  peer->net = &w.Install(std::make_unique<net::NetworkClient>(w, std::move(transport)));
-  peer->net->settings().appId = "mission-test";
-  peer->net->settings().preferredRegion = "EU";
-  peer->net->settings().gameVersion = "1.1";
+  peer->net = w.Get<net::NetworkClient>();
   peer->joiner = std::make_unique<RoomJoiner>(*peer->net);
   peer->net->AddCallbacks(*peer->joiner);
-  RegisterGameScenes(w, MissionContentDir());
   w.scenes().LoadScene(kMissionSceneIndex);
   peers.push_back(std::move(peer));
   return *peers.back();
 }
 
-MissionPeer& MissionPeers::AddOffline(const std::function<void(PrefStore&)>& prefs) {
-  MissionPeer& p = Make(prefs, nullptr);
+MissionPeer& MissionPeers::AddOffline(const std::function<void(PrefStore&)>& prefs, LocalPlayer player) {
+  MissionPeer& p = Make(prefs, nullptr, player);
   p.net->SetOfflineMode(true);
   EXPECT_TRUE(StepUntil([&] { return p.net->inRoom(); })) << "offline peer has no room";
   return p;
 }
 
 MissionPeer& MissionPeers::AddOnline(const std::string& name, const std::function<void(PrefStore&)>& prefs) {
-  MissionPeer& p = Make(prefs, hub.CreateTransport());
+  MissionPeer& p = Make(prefs, hub.CreateTransport(), LocalPlayer::StandIn);
   p.net->SetPlayerName(name);
   p.net->ConnectUsingSettings("1.1");
   EXPECT_TRUE(StepUntil([&] { return p.net->inRoom(); })) << name << " did not get into a room";

@@ -1,7 +1,8 @@
 #pragma once
-// Mission peers for tests: each a World with the engine systems a mission uses, the game's
-// scenes registered and the mission scene loaded, networked offline or through one
-// in-process hub. Stands in for the player's start (SetMap) and its body in the start zone.
+// Mission peers for tests: each a World set up as the game sets one up (InstallGameSystems)
+// with an in-memory store and the mission scene loaded, networked offline or through one
+// in-process hub. Most tests stand in for the player's start (SetMap) and its body in the
+// start zone; an offline peer can instead have the real local player.
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@ namespace stackup {
 class GameObject;
 class LevelHolder;
 class Manager;
+class Player;
 class PrefStore;
 namespace net {
 class NetworkClient;
@@ -45,6 +47,8 @@ struct MissionPeer {
   Manager* manager() const;
   // The loaded map's LevelHolder, or nullptr.
   LevelHolder* holder() const;
+  // The local player the mission scene made, or nullptr.
+  Player* player() const;
   // A kinematic body tagged "Player" standing in the staging room's start zone.
   GameObject& StepIntoStartZone();
   // What remains of the map's population: every hostile and bag that still exists, and
@@ -52,12 +56,16 @@ struct MissionPeer {
   std::vector<std::string> Population() const;
 };
 
+// Who walks the staging room: the test (a stand-in body and SetMap by hand), or the real
+// local player from its template, which starts itself.
+enum class LocalPlayer { StandIn, Real };
+
 class MissionPeers {
  public:
   explicit MissionPeers(std::uint64_t seed = 11) : hub(seed) {}
 
   // A peer in offline mode, in its local room; `prefs` runs before anything reads the store.
-  MissionPeer& AddOffline(const std::function<void(PrefStore&)>& prefs = {});
+  MissionPeer& AddOffline(const std::function<void(PrefStore&)>& prefs = {}, LocalPlayer player = LocalPlayer::StandIn);
   // A peer on the hub that connects and joins (or creates) a room; steps until it is in one.
   MissionPeer& AddOnline(const std::string& name, const std::function<void(PrefStore&)>& prefs = {});
   // Step every World one frame, then the hub's clock.
@@ -73,7 +81,8 @@ class MissionPeers {
   MissionPeer& operator[](std::size_t i) { return *peers[i]; }
 
  private:
-  MissionPeer& Make(const std::function<void(PrefStore&)>& prefs, std::unique_ptr<net::ClientTransport> transport);
+  MissionPeer& Make(const std::function<void(PrefStore&)>& prefs, std::unique_ptr<net::ClientTransport> transport,
+                    LocalPlayer player);
 };
 
 }  // namespace stackup::test

@@ -1,0 +1,47 @@
+#pragma once
+// One call that makes a World ready to run the game: every engine system a mission uses,
+// configured from the content folder, then the player's templates and the game's scenes.
+// The program, the tests and the benchmarks all start a peer this way, so they run the same
+// set-up.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/prefs/PrefStore.h"
+#include "net/client/ClientTransport.h"
+#include "net/client/NetworkSettings.h"
+
+namespace stackup {
+
+class World;
+
+struct GameWorldOptions {
+  // The content folder; empty means the source tree's.
+  std::string contentDir;
+  // The preference store's file, or a store kept in memory.
+  PrefSettings prefs;
+  // Pool, region and version of the network client.
+  net::NetworkSettings network;
+  // The mission scene creates the local player (off: tests place a stand-in of their own).
+  bool localPlayer = true;
+};
+
+struct GameWorldStatus {
+  // One line per content file that did not load; each is also in the World's log, and the
+  // World runs on with that part's built-in value.
+  std::vector<std::string> problems;
+  explicit operator bool() const { return problems.empty(); }
+};
+
+// Install PrefStore, Input (no source: nothing held), PhysicsWorld with the layer settings,
+// NavWorld, AnimatorSystem with the animator graphs, AudioSystem with the clip table,
+// RenderSystem, UiSystem and a NetworkClient over `transport` (none: offline only); register
+// "Players/LocalPlayer" and "Players/PlayerHud" with the player's values and the game's
+// scenes. Loads no scene. Call once, on a fresh World.
+GameWorldStatus InstallGameSystems(World& world, const GameWorldOptions& options,
+                                   std::unique_ptr<net::ClientTransport> transport = nullptr);
+
+// The content folder the options name.
+std::string ContentDirOf(const GameWorldOptions& options);
+
+}  // namespace stackup
