@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "content/src/GameLayers.h"
 #include "content/src/MapSanity.h"
 
 namespace stackup {
@@ -83,7 +84,7 @@ TEST(MapParserTest, ReadsEveryPartOfAValidMap) {
 
   ASSERT_EQ(map.boxes.size(), 3u);
   EXPECT_EQ(map.boxes[0].layer, "Floor");
-  EXPECT_EQ(map.boxes[0].layerIndex, 9);
+  EXPECT_EQ(map.boxes[0].layerIndex, GameLayerIndex("Floor"));
   EXPECT_EQ(map.boxes[0].tag, "Wall");  // geometry is solid environment unless it says otherwise
   EXPECT_EQ(map.boxes[0].color, (Color{0.8f, 0.8f, 0.7f, 1}));  // from its material
   EXPECT_EQ(map.boxes[1].layer, "Wall");

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "content/src/GameLayers.h"
 #include "content/src/MapData.h"
 #include "engine/core/GameObject.h"
 #include "engine/prefs/PrefStore.h"
@@ -44,7 +45,7 @@ MapData Yard(int hostiles, int bags, int traps) {
   ground.size = {30, 0.2f, 30};
   ground.tag = "Wall";
   ground.layer = "Floor";
-  ground.layerIndex = 9;
+  ground.layerIndex = GameLayerIndex("Floor");
   m.boxes.push_back(ground);
   m.spawns = {{{-5, 0, -12}, {}}, {{5, 0, -12}, {}}};
   for (int i = 0; i < hostiles; ++i) {
