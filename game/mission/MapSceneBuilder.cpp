@@ -276,10 +276,8 @@ MapBuildResult Builder::Build() {
   net::AssignSceneViewIds(world_, views_);
   if (NavWorld* nav = world_.Get<NavWorld>()) {
     result_.nav = nav->Bake(MapNavGeometry(map_), MapNavSettings(map_));
-    if (result_.nav != NavStatus::Ok) {
-      result_.navError = std::string(ToString(result_.nav));
-      world_.log().Warn("Map '" + map_.scene + "': navigation bake failed: " + result_.navError);
-    }
+    // NavWorld has logged the failure already.
+    if (result_.nav != NavStatus::Ok) result_.navError = std::string(ToString(result_.nav));
   }
   return result_;
 }
