@@ -1,33 +1,51 @@
-// The game client. Without a display it runs headless: it builds a World, steps it at a fixed
-// frame time from a seed, and prints what happened.
+// The game client. Without a display it runs one offline mission headless: the player walks
+// into the start zone on a built-in autopilot, the World steps at a fixed 1/60 s from a seed,
+// and a summary of where the mission got to is printed.
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
+#include <cmath>
+#include <string>
+#include <vector>
 
-#include "apps/stackup/DemoScene.h"
-#include "engine/core/World.h"
+#include "apps/stackup/HeadlessMission.h"
+#include "game/mission/MapTable.h"
+
+namespace {
+
+// CLI11's range check lets "nan" through, so the seconds get a check of their own.
+CLI::Validator GameSeconds() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        std::size_t used = 0;
+        float value = 0;
+        try {
+          value = std::stof(text, &used);
+        } catch (const std::exception&) {
+          used = 0;
+        }
+        if (used != text.size() || !std::isfinite(value) || value < 0.0f || value > 86400.0f)
+          return "must be a number of seconds from 0 to 86400, not '" + text + "'";
+        return {};
+      },
+      "SECONDS");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Stackup"};
-  float seconds = 10.0f;
-  std::uint64_t seed = 1;
-  int walkers = 8;
-  float fps = 60.0f;
-  app.add_option("--seconds", seconds, "simulated seconds to run")->check(CLI::Range(0.0f, 86400.0f));
-  app.add_option("--seed", seed, "random seed of the run");
-  app.add_option("--walkers", walkers, "walkers in the demo scene")->check(CLI::Range(0, 100000));
-  app.add_option("--fps", fps, "fixed frame rate of the headless run")->check(CLI::Range(1.0f, 1000.0f));
+  stackup::HeadlessOptions o;
+  std::vector<std::string> maps;
+  for (const stackup::MapInfo& m : stackup::kMapTable) maps.emplace_back(m.sceneName);
+
+  CLI::App app{"Stackup: one offline mission, run headless with the built-in autopilot"};
+  app.add_option("--map", o.map, "map to play, by its scene name")->check(CLI::IsMember(maps))->capture_default_str();
+  app.add_flag("--night", o.night, "a night mission (default: day)");
+  app.add_option("--seconds", o.seconds, "game seconds to run")->check(GameSeconds())->capture_default_str();
+  app.add_option("--seed", o.seed, "random seed of the run")->capture_default_str();
+  app.add_option("--prefs", o.prefs,
+                 std::string("preference store file (default: the user's data directory); '") + stackup::kMemoryPrefs +
+                     "' keeps nothing");
+  app.add_option("--content", o.contentDir, "content folder (default: the source tree's)")->check(CLI::ExistingDirectory);
   CLI11_PARSE(app, argc, argv);
-
-  stackup::World world(seed);
-  world.log().SetEcho(true);
-  stackup::BuildDemoScene(world, walkers);
-  const int frames = static_cast<int>(seconds * fps + 0.5f);
-  for (int i = 0; i < frames; ++i) world.Step(1.0f / fps);
-
-  const auto s = stackup::SummariseDemo(world);
-  std::printf("stackup headless run: seed %llu, %d frames, %.2f s of game time\n",
-              static_cast<unsigned long long>(seed), s.frames, s.gameSeconds);
-  std::printf("  %d walkers reached %d waypoints and raised %d alerts\n", s.walkers, s.waypointsReached, s.alerts);
-  return 0;
+  return stackup::RunHeadlessMission(o);
 }
