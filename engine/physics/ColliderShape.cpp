@@ -51,8 +51,8 @@ std::optional<ColliderShape> BuildColliderShape(const ColliderGeometry& g, const
       const Vec3 he{std::abs(g.size.x) * as.x * 0.5f, std::abs(g.size.y) * as.y * 0.5f, std::abs(g.size.z) * as.z * 0.5f};
       s.exact.kind = geom::ShapeKind::Box;
       s.exact.halfExtents = DVec3(he);
-      s.spec.type = bullet::ShapeType::Box;
-      s.spec.halfExtents = he;
+      s.desc.type = bullet::ShapeType::Box;
+      s.desc.halfExtents = he;
       s.volume = 8.0 * he.x * he.y * he.z;
       break;
     }
@@ -64,8 +64,8 @@ std::optional<ColliderShape> BuildColliderShape(const ColliderGeometry& g, const
       const float r = std::abs(g.radius) * std::max({as.x, as.y, as.z});
       s.exact.kind = geom::ShapeKind::Sphere;
       s.exact.radius = r;
-      s.spec.type = bullet::ShapeType::Sphere;
-      s.spec.radius = r;
+      s.desc.type = bullet::ShapeType::Sphere;
+      s.desc.radius = r;
       s.volume = 4.0 / 3.0 * std::numbers::pi * r * r * r;
       break;
     }
@@ -83,10 +83,10 @@ std::optional<ColliderShape> BuildColliderShape(const ColliderGeometry& g, const
       s.exact.radius = r;
       s.exact.halfHeight = half;
       s.exact.axis = axis;
-      s.spec.type = bullet::ShapeType::Capsule;
-      s.spec.radius = r;
-      s.spec.halfHeight = half;
-      s.spec.axis = axis;
+      s.desc.type = bullet::ShapeType::Capsule;
+      s.desc.radius = r;
+      s.desc.halfHeight = half;
+      s.desc.axis = axis;
       s.volume = std::numbers::pi * r * r * (2.0 * half) + 4.0 / 3.0 * std::numbers::pi * r * r * r;
       break;
     }
@@ -111,8 +111,8 @@ std::optional<ColliderShape> BuildColliderShape(const ColliderGeometry& g, const
           return std::nullopt;
         }
         s.hullOfMesh = !g.convex;
-        s.spec.type = bullet::ShapeType::Hull;
-        for (const DVec3& v : hull->vertices()) s.spec.vertices.push_back(v.ToVec3());
+        s.desc.type = bullet::ShapeType::Hull;
+        for (const DVec3& v : hull->vertices()) s.desc.vertices.push_back(v.ToVec3());
         DVec3 mn = hull->vertices().front(), mx = mn;
         for (const DVec3& v : hull->vertices()) mn = geom::Min(mn, v), mx = geom::Max(mx, v);
         const DVec3 e = mx - mn;
@@ -133,11 +133,11 @@ std::optional<ColliderShape> BuildColliderShape(const ColliderGeometry& g, const
         }
         s.exact.kind = geom::ShapeKind::Mesh;
         s.exact.mesh = bvh;
-        s.spec.type = bullet::ShapeType::Mesh;
-        for (const DVec3& v : verts) s.spec.vertices.push_back(v.ToVec3());
+        s.desc.type = bullet::ShapeType::Mesh;
+        for (const DVec3& v : verts) s.desc.vertices.push_back(v.ToVec3());
         for (std::size_t i = 0; i < idx.size(); i += 3)
           if (idx[i] < verts.size() && idx[i + 1] < verts.size() && idx[i + 2] < verts.size())
-            s.spec.indices.insert(s.spec.indices.end(), {idx[i], idx[i + 1], idx[i + 2]});
+            s.desc.indices.insert(s.desc.indices.end(), {idx[i], idx[i + 1], idx[i + 2]});
         s.volume = 0;
       }
       break;

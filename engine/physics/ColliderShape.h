@@ -14,7 +14,7 @@ class Transform;
 
 struct ColliderShape {
   geom::ExactShape exact;
-  bullet::ShapeSpec spec;  // in the frame of `pose`
+  bullet::ShapeDesc desc;  // in the frame of `pose`
   bullet::Pose pose;       // world pose of the shape's frame (the collider's centre)
   Vec3 scale;              // the transform's scale it was built for
   double volume = 0;

@@ -178,18 +178,18 @@ void PhysicsWorld::Impl::AttachCollider(int i) {
     RebuildBody(r.body);
     return;
   }
-  bullet::ObjectSpec spec;
-  spec.shape = r.shape.spec;
-  spec.pose = r.shape.pose;
-  spec.trigger = r.trigger;
-  spec.tag = static_cast<std::uint32_t>(i);
-  spec.material = {r.collider->friction(), r.collider->bounciness()};
+  bullet::ObjectSpec desc;
+  desc.shape = r.shape.desc;
+  desc.pose = r.shape.pose;
+  desc.trigger = r.trigger;
+  desc.tag = static_cast<std::uint32_t>(i);
+  desc.material = {r.collider->friction(), r.collider->bounciness()};
   if (r.body >= 0) {
     BodyRec& b = bodies[static_cast<std::size_t>(r.body)];
-    spec.ownerBody = b.id;
+    desc.ownerBody = b.id;
     b.triggers.push_back(i);
   }
-  r.object = scene.AddObject(spec);
+  r.object = scene.AddObject(desc);
 }
 
 void PhysicsWorld::Impl::DetachCollider(int i, bool rebuildBody) {
@@ -271,7 +271,7 @@ std::vector<bullet::BodyChild> PhysicsWorld::Impl::ChildrenOf(int b) {
     ColliderRec& r = colliders[static_cast<std::size_t>(i)];
     r.relative = {inv * (r.shape.pose.position - bp.position), (inv * r.shape.pose.rotation).Normalized()};
     bullet::BodyChild child;
-    child.shape = r.shape.spec;
+    child.shape = r.shape.desc;
     child.shape.local = r.relative;
     child.tag = static_cast<std::uint32_t>(i);
     child.volume = r.shape.volume;

@@ -30,7 +30,7 @@ struct OwnedShape {
   std::vector<int> indices;
 };
 
-OwnedShape MakeShape(const ShapeSpec& s) {
+OwnedShape MakeShape(const ShapeDesc& s) {
   OwnedShape out;
   switch (s.type) {
     case ShapeType::Box: {
@@ -102,7 +102,7 @@ struct BulletScene::Impl {
     std::vector<Material> childMaterials;
     btTransform principal = btTransform::getIdentity();  // centre of mass frame in the object frame
     btVector3 unitInertia{0.1f, 0.1f, 0.1f};             // inertia per kilogram
-    BodySpec spec;
+    BodySpec desc;
     float dampedDt = -1, dampedDrag = -1, dampedAngular = -1;
     bool live = false;
   };
@@ -281,24 +281,24 @@ struct BulletScene::Impl {
   void ApplyMass(BodyRec& b) {
     btRigidBody& body = *b.body;
     int flags = body.getCollisionFlags();
-    if (b.spec.kinematic) {
+    if (b.desc.kinematic) {
       body.setMassProps(0, btVector3(0, 0, 0));
       body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
       body.forceActivationState(DISABLE_DEACTIVATION);
       body.setLinearVelocity(btVector3(0, 0, 0));
       body.setAngularVelocity(btVector3(0, 0, 0));
     } else {
-      const float mass = std::max(b.spec.mass, 1e-6f);
+      const float mass = std::max(b.desc.mass, 1e-6f);
       body.setMassProps(mass, b.unitInertia * mass);
       body.setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
       if (body.getActivationState() == DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
       body.setDeactivationTime(0);
     }
     body.updateInertiaTensor();
-    body.setLinearFactor(ToBt(b.spec.linearFactor));
-    body.setAngularFactor(ToBt(b.spec.angularFactor));
+    body.setLinearFactor(ToBt(b.desc.linearFactor));
+    body.setAngularFactor(ToBt(b.desc.angularFactor));
     int bflags = body.getFlags();
-    if (b.spec.useGravity) {
+    if (b.desc.useGravity) {
       body.setFlags(bflags & ~BT_DISABLE_WORLD_GRAVITY);
       body.setGravity(gravity);
     } else {
@@ -346,7 +346,7 @@ struct BulletScene::Impl {
   }
 
   void ConfigureCcd(BodyRec& b) {
-    if (b.spec.kinematic || !b.compound) {
+    if (b.desc.kinematic || !b.compound) {
       b.body->setCcdMotionThreshold(0);
       return;
     }
@@ -401,7 +401,7 @@ void BulletScene::SetGravity(const Vec3& g) {
   impl_->gravity = ToBt(g);
   impl_->world.setGravity(impl_->gravity);
   for (auto& b : impl_->bodies)
-    if (b.live && b.spec.useGravity) b.body->setGravity(impl_->gravity);
+    if (b.live && b.desc.useGravity) b.body->setGravity(impl_->gravity);
 }
 
 void BulletScene::SetContactFilter(std::function<bool(std::uint32_t, std::uint32_t)> filter) {
@@ -410,22 +410,22 @@ void BulletScene::SetContactFilter(std::function<bool(std::uint32_t, std::uint32
 
 // --- objects ---------------------------------------------------------------------------------
 
-BulletScene::Id BulletScene::AddObject(const ObjectSpec& spec) {
+BulletScene::Id BulletScene::AddObject(const ObjectSpec& desc) {
   const Id id = Impl::Allocate(impl_->objects, impl_->freeObjects);
   auto& o = impl_->objects[static_cast<std::size_t>(id)];
-  o.shape = MakeShape(spec.shape);
-  o.local = ToBt(spec.shape.local);
-  o.material = spec.material;
-  o.ownerBody = spec.trigger ? spec.ownerBody : -1;
+  o.shape = MakeShape(desc.shape);
+  o.local = ToBt(desc.shape.local);
+  o.material = desc.material;
+  o.ownerBody = desc.trigger ? desc.ownerBody : -1;
   o.object = std::make_unique<btCollisionObject>();
   o.object->setCollisionShape(o.shape.shape.get());
-  o.object->setWorldTransform(ToBt(spec.pose) * o.local);
-  o.object->setUserIndex(spec.trigger ? kTrigger : kStatic);
+  o.object->setWorldTransform(ToBt(desc.pose) * o.local);
+  o.object->setUserIndex(desc.trigger ? kTrigger : kStatic);
   o.object->setUserIndex2(id);
-  o.object->setUserIndex3(static_cast<int>(spec.tag));
-  o.object->setFriction(spec.material.friction);
-  o.object->setRestitution(spec.material.bounciness);
-  if (spec.trigger) {
+  o.object->setUserIndex3(static_cast<int>(desc.tag));
+  o.object->setFriction(desc.material.friction);
+  o.object->setRestitution(desc.material.bounciness);
+  if (desc.trigger) {
     o.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     o.object->forceActivationState(DISABLE_DEACTIVATION);  // keeps reporting sleeping bodies inside
   } else {
@@ -455,17 +455,17 @@ void BulletScene::RemoveObject(Id id) {
 
 // --- bodies ------------------------------------------------------------------------------------
 
-BulletScene::Id BulletScene::AddBody(const BodySpec& spec, std::span<const BodyChild> children, const Pose& objectPose) {
+BulletScene::Id BulletScene::AddBody(const BodySpec& desc, std::span<const BodyChild> children, const Pose& objectPose) {
   const Id id = Impl::Allocate(impl_->bodies, impl_->freeBodies);
   auto& b = impl_->Body(id);
-  b.spec = spec;
+  b.desc = desc;
   impl_->BuildShapes(b, children);
   btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, impl_->ShapeOfBody(b), b.unitInertia);
   info.m_startWorldTransform = ToBt(objectPose) * b.principal;
   b.body = std::make_unique<btRigidBody>(info);
   b.body->setUserIndex(kBody);
   b.body->setUserIndex2(id);
-  b.body->setUserIndex3(static_cast<int>(spec.tag));
+  b.body->setUserIndex3(static_cast<int>(desc.tag));
   b.body->setSleepingThresholds(0.1f, 0.1f);
   b.body->setFriction(0.6f);
   impl_->ApplyMass(b);
@@ -476,22 +476,22 @@ BulletScene::Id BulletScene::AddBody(const BodySpec& spec, std::span<const BodyC
   return id;
 }
 
-void BulletScene::RebuildBody(Id id, const BodySpec& spec, std::span<const BodyChild> children, const Pose& objectPose) {
+void BulletScene::RebuildBody(Id id, const BodySpec& desc, std::span<const BodyChild> children, const Pose& objectPose) {
   auto& b = impl_->Body(id);
   impl_->DetachJointsOf(id);
   const btVector3 v = b.body->getLinearVelocity(), w = b.body->getAngularVelocity();
   const int state = b.body->getActivationState();
   impl_->world.removeRigidBody(b.body.get());
-  b.spec = spec;
+  b.desc = desc;
   impl_->BuildShapes(b, children);
   b.body->setCollisionShape(impl_->ShapeOfBody(b));
   b.body->setCenterOfMassTransform(ToBt(objectPose) * b.principal);
   impl_->ApplyMass(b);
   impl_->ConfigureCcd(b);
-  b.body->setUserIndex3(static_cast<int>(spec.tag));
+  b.body->setUserIndex3(static_cast<int>(desc.tag));
   impl_->world.addRigidBody(b.body.get(), 1, -1);
   impl_->ApplyMass(b);
-  if (!spec.kinematic) {
+  if (!desc.kinematic) {
     b.body->setLinearVelocity(v);
     b.body->setAngularVelocity(w);
     if (state == ISLAND_SLEEPING) b.body->setActivationState(ISLAND_SLEEPING);
@@ -499,11 +499,11 @@ void BulletScene::RebuildBody(Id id, const BodySpec& spec, std::span<const BodyC
   }
 }
 
-void BulletScene::SetBodySpec(Id id, const BodySpec& spec) {
+void BulletScene::SetBodySpec(Id id, const BodySpec& desc) {
   auto& b = impl_->Body(id);
-  const bool kindChanged = spec.kinematic != b.spec.kinematic;
+  const bool kindChanged = desc.kinematic != b.desc.kinematic;
   if (kindChanged) impl_->world.removeRigidBody(b.body.get());
-  b.spec = spec;
+  b.desc = desc;
   impl_->ApplyMass(b);
   if (kindChanged) {
     impl_->ConfigureCcd(b);
@@ -531,7 +531,7 @@ Pose BulletScene::BodyPose(Id id) const {
 void BulletScene::TeleportBody(Id id, const Pose& pose) {
   auto& b = impl_->Body(id);
   b.body->setCenterOfMassTransform(ToBt(pose) * b.principal);
-  if (!b.spec.kinematic) b.body->activate(true);
+  if (!b.desc.kinematic) b.body->activate(true);
   impl_->world.updateSingleAabb(b.body.get());
 }
 
@@ -546,14 +546,14 @@ Vec3 BulletScene::AngularVelocity(Id id) const { return FromBt(impl_->Body(id).b
 
 void BulletScene::SetLinearVelocity(Id id, const Vec3& v) {
   auto& b = impl_->Body(id);
-  if (b.spec.kinematic) return;
+  if (b.desc.kinematic) return;
   b.body->setLinearVelocity(ToBt(v));
   if (v.SqrMagnitude() > 0) b.body->activate(true);
 }
 
 void BulletScene::SetAngularVelocity(Id id, const Vec3& w) {
   auto& b = impl_->Body(id);
-  if (b.spec.kinematic) return;
+  if (b.desc.kinematic) return;
   b.body->setAngularVelocity(ToBt(w));
   if (w.SqrMagnitude() > 0) b.body->activate(true);
 }
@@ -618,7 +618,7 @@ double BulletScene::ImpulseDenominator(Id id, const Vec3& point, const Vec3& n) 
 
 void BulletScene::Sleep(Id id) {
   auto& b = impl_->Body(id);
-  if (b.spec.kinematic) return;
+  if (b.desc.kinematic) return;
   b.body->setLinearVelocity(btVector3(0, 0, 0));
   b.body->setAngularVelocity(btVector3(0, 0, 0));
   b.body->setActivationState(ISLAND_SLEEPING);
@@ -676,17 +676,17 @@ void BulletScene::RemoveJoint(Id id) {
 void BulletScene::Step(float dt) {
   if (!(dt > 0)) return;
   for (auto& b : impl_->bodies) {
-    if (!b.live || b.spec.kinematic) continue;
-    if (b.dampedDt == dt && b.dampedDrag == b.spec.drag && b.dampedAngular == b.spec.angularDrag) continue;
+    if (!b.live || b.desc.kinematic) continue;
+    if (b.dampedDt == dt && b.dampedDrag == b.desc.drag && b.dampedAngular == b.desc.angularDrag) continue;
     // Bullet scales velocity by (1 - d)^dt; we want the usual 1 - drag*dt per step.
     auto convert = [dt](float drag) {
       const double keep = 1.0 - static_cast<double>(std::max(drag, 0.0f)) * dt;
       return keep <= 0 ? 1.0f : static_cast<float>(1.0 - std::pow(keep, 1.0 / dt));
     };
-    b.body->setDamping(convert(b.spec.drag), convert(b.spec.angularDrag));
+    b.body->setDamping(convert(b.desc.drag), convert(b.desc.angularDrag));
     b.dampedDt = dt;
-    b.dampedDrag = b.spec.drag;
-    b.dampedAngular = b.spec.angularDrag;
+    b.dampedDrag = b.desc.drag;
+    b.dampedAngular = b.desc.angularDrag;
   }
   impl_->world.stepSimulation(dt, 0, dt);
   // Boxes were last fitted before the bodies moved; refit so queries after the step see them.

@@ -21,7 +21,7 @@ struct Pose {
 
 enum class ShapeType : std::uint8_t { Box, Sphere, Capsule, Hull, Mesh };
 
-struct ShapeSpec {
+struct ShapeDesc {
   ShapeType type = ShapeType::Box;
   Vec3 halfExtents;                     // box
   float radius = 0;                     // sphere, capsule
@@ -39,7 +39,7 @@ struct Material {
 
 // A lone collision object: a static collider or a trigger volume.
 struct ObjectSpec {
-  ShapeSpec shape;
+  ShapeDesc shape;
   Pose pose;                       // object pose (the shape's local pose applies on top)
   bool trigger = false;
   std::uint32_t tag = 0;           // reported back in contacts and candidate searches
@@ -48,7 +48,7 @@ struct ObjectSpec {
 };
 
 struct BodyChild {
-  ShapeSpec shape;
+  ShapeDesc shape;
   std::uint32_t tag = 0;
   double volume = 1;               // share of the body's mass
   Material material;
@@ -102,16 +102,16 @@ class BulletScene {
   void SetContactFilter(std::function<bool(std::uint32_t, std::uint32_t)> filter);
 
   // --- static colliders and triggers ---------------------------------------------------------
-  Id AddObject(const ObjectSpec& spec);
+  Id AddObject(const ObjectSpec& desc);
   void SetObjectPose(Id id, const Pose& pose);
   void RemoveObject(Id id);
 
   // --- rigid bodies ----------------------------------------------------------------------------
-  Id AddBody(const BodySpec& spec, std::span<const BodyChild> children, const Pose& objectPose);
+  Id AddBody(const BodySpec& desc, std::span<const BodyChild> children, const Pose& objectPose);
   // New shapes and mass; velocity and sleep state carry over. Joints on it must be re-added.
-  void RebuildBody(Id id, const BodySpec& spec, std::span<const BodyChild> children, const Pose& objectPose);
+  void RebuildBody(Id id, const BodySpec& desc, std::span<const BodyChild> children, const Pose& objectPose);
   // Mass, drag, gravity and frozen axes (a change of kinematic needs RebuildBody).
-  void SetBodySpec(Id id, const BodySpec& spec);
+  void SetBodySpec(Id id, const BodySpec& desc);
   void RemoveBody(Id id);
   Pose BodyPose(Id id) const;
   // Jump to the pose with no velocity of its own.
