@@ -1,7 +1,7 @@
 #pragma once
 // Weak references to objects that may be destroyed while others still point at them.
 // A destroyed object reads as nullptr through every Ref, so game code can keep
-// references the way the design does and test them before use.
+// references to other objects and test them before use.
 #include <memory>
 
 namespace stackup {
