@@ -1,8 +1,7 @@
 #pragma once
 // One call that makes a World ready to run the game: every engine system a mission uses,
 // configured from the content folder, then the player's templates and the game's scenes.
-// The program, the tests and the benchmarks all start a peer this way, so they run the same
-// set-up.
+// The program and the mission tests start a peer this way, so both run the same set-up.
 #include <memory>
 #include <string>
 #include <vector>

@@ -119,6 +119,9 @@ struct BadRun {
   const char* message;  // expected on stderr
 };
 
+// Test names show the case, not the bytes of the record.
+void PrintTo(const BadRun& c, std::ostream* os) { *os << c.name; }
+
 class StackupRefuses : public StackupProgram, public ::testing::WithParamInterface<BadRun> {};
 
 TEST_P(StackupRefuses, WithAMessageAndNoRun) {
