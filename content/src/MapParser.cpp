@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <set>
 #include <sstream>
@@ -13,6 +12,7 @@
 #include "content/src/HostileTemplates.h"
 #include "content/src/JsonLocator.h"
 #include "content/src/MapKinds.h"
+#include "engine/core/TextFile.h"
 
 namespace stackup {
 
@@ -729,12 +729,9 @@ MapStatus ParseMap(std::string_view text, std::string_view fileName, MapData& ou
 }
 
 MapStatus LoadMapFile(const std::string& path, MapData& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {false, path + ": cannot open the map file"};
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return {false, path + ": cannot read the map file"};
-  return ParseMap(text.str(), path, out);
+  const auto text = ReadTextFile(path);
+  if (!text) return {false, path + ": cannot open the map file"};
+  return ParseMap(*text, path, out);
 }
 
 }  // namespace stackup

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/TextFile.h"
 
 namespace stackup {
 
@@ -304,15 +304,13 @@ AnimatorControllerLoad AnimatorController::Parse(std::string_view text, std::str
 }
 
 AnimatorControllerLoad AnimatorController::Load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  const auto text = ReadTextFile(file);
+  if (!text) {
     AnimatorControllerLoad result;
     result.error = file.string() + ": cannot be read";
     return result;
   }
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  return Parse(buf.str(), file.string());
+  return Parse(*text, file.string());
 }
 
 }  // namespace stackup

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
+#include "engine/core/TextFile.h"
 
 namespace stackup {
 
@@ -129,11 +128,9 @@ bool AudioSystem::LoadClipTable(const std::filesystem::path& file) {
     world_.log().Error("Audio clip table rejected: " + file.string() + ": " + what);
     return false;
   };
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return fail("cannot be read");
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  const nlohmann::json doc = nlohmann::json::parse(buf.str(), nullptr, false);
+  const auto text = ReadTextFile(file);
+  if (!text) return fail("cannot be read");
+  const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
   if (doc.is_discarded()) return fail("not valid JSON");
   if (!doc.is_object() || doc.size() != 1 || !doc.contains("clips") || !doc["clips"].is_object())
     return fail("must be an object with one key 'clips' holding name: seconds pairs");

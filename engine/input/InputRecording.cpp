@@ -3,7 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <sstream>
+
+#include "engine/core/TextFile.h"
 
 namespace stackup {
 namespace {
@@ -195,14 +196,12 @@ bool ParseInputRecording(std::string_view text, InputRecording& out, std::string
 
 bool LoadInputRecording(const std::string& path, InputRecording& out, std::string& error) {
   out = {};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const auto text = ReadTextFile(path);
+  if (!text) {
     error = "cannot read " + path;
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!ParseInputRecording(text.str(), out, error)) {
+  if (!ParseInputRecording(*text, out, error)) {
     error = path + ": " + error;
     return false;
   }
@@ -221,3 +220,4 @@ bool SaveInputRecording(const std::string& path, const InputRecording& recording
 }
 
 }  // namespace stackup
+#include "engine/core/TextFile.h"

@@ -3,13 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <fstream>
-#include <sstream>
 #include <utility>
 #include <vector>
 
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/core/TextFile.h"
 
 namespace stackup {
 
@@ -35,11 +34,9 @@ bool ParseLayerNumber(const std::string& key, int& out) {
 }  // namespace
 
 LayerSettingsResult LoadLayerSettings(World& world, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(world, LayerSettingsStatus::FileNotFound, "Physics layers: cannot open '" + path + "'");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ApplyLayerSettings(world, text.str(), path);
+  const auto text = ReadTextFile(path);
+  if (!text) return Fail(world, LayerSettingsStatus::FileNotFound, "Physics layers: cannot open '" + path + "'");
+  return ApplyLayerSettings(world, *text, path);
 }
 
 LayerSettingsResult ApplyLayerSettings(World& world, std::string_view json, std::string_view source) {

@@ -1,14 +1,13 @@
 #include "game/mission/ClassTable.h"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "game/mission/GadgetKind.h"
+#include "engine/core/TextFile.h"
 
 namespace stackup {
 
@@ -142,13 +141,12 @@ bool ParseClassTable(std::string_view json, std::vector<ClassObject>& out, std::
 }
 
 bool LoadClassTable(const std::filesystem::path& file, std::vector<ClassObject>& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  const auto text = ReadTextFile(file);
+  if (!text) {
     error = file.string() + ": cannot be read";
     return false;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!ParseClassTable(text, out, error)) {
+  if (!ParseClassTable(*text, out, error)) {
     error = file.string() + ": " + error;
     return false;
   }

@@ -3,11 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "content/src/GameLayers.h"
 #include "content/src/JsonLocator.h"
+#include "engine/core/TextFile.h"
 
 namespace stackup {
 
@@ -220,11 +219,9 @@ ConfigStatus ParseMissionSceneConfig(std::string_view text, std::string_view fil
 }
 
 ConfigStatus LoadMissionSceneConfig(const std::string& path, MissionSceneConfig& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {false, path + ": cannot be read"};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseMissionSceneConfig(text.str(), path, out);
+  const auto text = ReadTextFile(path);
+  if (!text) return {false, path + ": cannot be read"};
+  return ParseMissionSceneConfig(*text, path, out);
 }
 
 }  // namespace stackup

@@ -2,10 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <initializer_list>
 #include <set>
 #include <sstream>
+
+#include "engine/core/TextFile.h"
 
 namespace stackup {
 
@@ -188,11 +189,9 @@ PlayerValuesStatus ParsePlayerValues(std::string_view text, std::string_view fil
 }
 
 PlayerValuesStatus LoadPlayerValues(const std::string& path, PlayerValues& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {false, path + ": cannot be read"};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParsePlayerValues(text.str(), path, out);
+  const auto text = ReadTextFile(path);
+  if (!text) return {false, path + ": cannot be read"};
+  return ParsePlayerValues(*text, path, out);
 }
 
 std::string DefaultPlayerValuesPath() { return std::string(STACKUP_CONTENT_DIR) + "/player/player.json"; }

@@ -1,12 +1,12 @@
 #include "game/shared/SoundTable.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/TextFile.h"
 
 namespace stackup {
 
@@ -129,13 +129,12 @@ bool ParseSoundTable(std::string_view json, SoundTable& out, std::string& error)
 }
 
 bool LoadSoundTable(const std::filesystem::path& file, SoundTable& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  const auto text = ReadTextFile(file);
+  if (!text) {
     error = file.string() + ": cannot be read";
     return false;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!ParseSoundTable(text, out, error)) {
+  if (!ParseSoundTable(*text, out, error)) {
     error = file.string() + ": " + error;
     return false;
   }

@@ -1,9 +1,9 @@
 #include "net/client/NetConfig.h"
 
 #include <cctype>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "engine/core/TextFile.h"
 
 namespace stackup::net {
 namespace {
@@ -11,14 +11,12 @@ namespace {
 using nlohmann::json;
 
 bool ReadFile(const std::string& path, std::string& text, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  auto read = ReadTextFile(path);
+  if (!read) {
     error = path + ": cannot be read";
     return false;
   }
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
+  text = std::move(*read);
   return true;
 }
 
