@@ -18,15 +18,15 @@ void Split(const Bounds& box, int n, std::vector<Bounds>& out) {
   }
   int axis = 0;
   for (int a = 1; a < 3; ++a)
-    if (box.size[a] > box.size[axis]) axis = a;
+    if (box.extents[a] > box.extents[axis]) axis = a;
   const int n1 = n / 2;
   const float f = static_cast<float>(n1) / static_cast<float>(n);
   const Vec3 lo = box.min();
   Bounds a = box, b = box;
-  a.size[axis] = box.size[axis] * f;
-  b.size[axis] = box.size[axis] - a.size[axis];
-  a.center[axis] = lo[axis] + a.size[axis] * 0.5f;
-  b.center[axis] = lo[axis] + a.size[axis] + b.size[axis] * 0.5f;
+  a.extents[axis] = box.extents[axis] * f;
+  b.extents[axis] = box.extents[axis] - a.extents[axis];
+  a.center[axis] = lo[axis] + a.extents[axis];
+  b.center[axis] = lo[axis] + 2.0f * a.extents[axis] + b.extents[axis];
   Split(a, n1, out);
   Split(b, n - n1, out);
 }
@@ -44,7 +44,7 @@ std::vector<GameObject*> BreakIntoPieces(GameObject& target, const FractureSetti
   World& world = target.world();
   Transform& t = target.transform();
   const Renderer* rend = target.GetComponent<Renderer>();
-  const Bounds box = rend ? rend->localBounds : Bounds{};
+  const Bounds box = rend ? rend->localBounds : Bounds::FromCenterSize({}, Vec3::One());
   const std::vector<Bounds> cells = SplitBox(box, s.pieces);
   pieces.reserve(cells.size());
   {
@@ -54,7 +54,7 @@ std::vector<GameObject*> BreakIntoPieces(GameObject& target, const FractureSetti
       GameObject& p = world.CreateObject(target.name() + " piece " + std::to_string(i), t.parent());
       p.SetTag(s.pieceTag.empty() ? target.tag() : s.pieceTag);
       p.SetLayer(target.layer());
-      p.transform().SetLocalScale(Scale(t.localScale(), c.size));
+      p.transform().SetLocalScale(Scale(t.localScale(), c.size()));
       p.transform().SetPositionAndRotation(t.TransformPoint(c.center), t.rotation());
       Renderer& pr = p.AddComponent<Renderer>(rend ? rend->sharedMaterial() : nullptr);
       if (rend) {

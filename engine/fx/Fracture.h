@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/math/Vec3.h"
-#include "engine/render/Bounds.h"
+#include "engine/math/Bounds.h"
 
 namespace stackup {
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Vec3.h"
-#include "engine/physics/Bounds.h"
+#include "engine/math/Bounds.h"
 #include "engine/physics/PhysicsHandle.h"
 #include "engine/physics/PhysicsTypes.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
-#include "engine/render/Bounds.h"
+#include "engine/math/Bounds.h"
 #include "engine/render/Material.h"
 
 namespace stackup {
@@ -27,7 +27,7 @@ class Renderer : public Behaviour<Renderer> {
 
   ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
   bool receiveShadows = true;
-  Bounds localBounds;  // the mesh's box in the object's own space (a unit cube by default)
+  Bounds localBounds = Bounds::FromCenterSize({}, Vec3::One());  // the mesh's box in the object's own space
 
   // The material in use, possibly shared with other renderers; may be null.
   const std::shared_ptr<Material>& sharedMaterial() const { return material_; }

@@ -31,7 +31,7 @@ void AddMapLight(GameObject& object, const MapLightLook& look) {
 
 void AddMapRenderer(GameObject& object, const Vec3& size, std::shared_ptr<Material> material) {
   Renderer& r = object.AddComponent<Renderer>(std::move(material));
-  r.localBounds.size = size;
+  r.localBounds = Bounds::FromCenterSize({}, size);
 }
 
 void ApplyMapSky(World& world, const MapSkyLook& look) {

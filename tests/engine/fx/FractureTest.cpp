@@ -10,12 +10,12 @@
 namespace stackup {
 namespace {
 
-float Volume(const Bounds& b) { return b.size.x * b.size.y * b.size.z; }
+float Volume(const Bounds& b) { return b.size().x * b.size().y * b.size().z; }
 
 class SplitBoxCounts : public ::testing::TestWithParam<int> {};
 
 TEST_P(SplitBoxCounts, PiecesTileTheBoxExactly) {
-  const Bounds box{{1, 2, 3}, {4, 1, 2}};
+  const Bounds box = Bounds::FromCenterSize({1, 2, 3}, {4, 1, 2});
   const auto cells = SplitBox(box, GetParam());
   ASSERT_EQ(static_cast<int>(cells.size()), std::clamp(GetParam(), 1, 64));
   float total = 0.0f;

@@ -50,16 +50,16 @@ TEST_F(RenderStateTest, InstanceMaterialChangesStayOnOneRenderer) {
 TEST_F(RenderStateTest, RendererBoundsFollowTheTransform) {
   GameObject& o = world.CreateObject("box");
   Renderer& r = o.AddComponent<Renderer>();
-  r.localBounds = {{0, 0.5f, 0}, {2, 1, 4}};
+  r.localBounds = Bounds::FromCenterSize({0, 0.5f, 0}, {2, 1, 4});
   o.transform().SetPosition({10, 0, 0});
   o.transform().SetLocalScale({1, 2, 1});
   o.transform().SetRotation(Quat::Euler(0, 90, 0));
   const Bounds b = r.bounds();
   EXPECT_NEAR(b.center.x, 10.0f, 1e-4f);
   EXPECT_NEAR(b.center.y, 1.0f, 1e-4f);
-  EXPECT_NEAR(b.size.x, 4.0f, 1e-4f);  // turned a quarter: depth becomes width
-  EXPECT_NEAR(b.size.y, 2.0f, 1e-4f);
-  EXPECT_NEAR(b.size.z, 2.0f, 1e-4f);
+  EXPECT_NEAR(b.size().x, 4.0f, 1e-4f);  // turned a quarter: depth becomes width
+  EXPECT_NEAR(b.size().y, 2.0f, 1e-4f);
+  EXPECT_NEAR(b.size().z, 2.0f, 1e-4f);
 }
 
 // --- line renderers ----------------------------------------------------------------------------------
