@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "content/src/MapCatalog.h"
@@ -26,6 +28,20 @@ TEST(ShippedMapsTest, EveryMapOfTheTableLoadsAndIsSound) {
     EXPECT_FALSE(map.name.empty());
     EXPECT_GE(map.spawns.size(), 2u);
     for (const std::string& problem : CheckMapSanity(map)) ADD_FAILURE() << map.file << ": " << problem;
+  }
+}
+
+// A map's ambience loops for the length the clip table gives; a clip missing there would
+// play for a default second and cut out.
+TEST(ShippedMapsTest, AmbienceClipsAreInTheClipTable) {
+  std::ifstream in(DefaultContentDir() + "/audio/clips.json");
+  ASSERT_TRUE(in);
+  const auto clips = nlohmann::json::parse(in).at("clips");
+  for (int index = 0; index < kMapCount; ++index) {
+    const MapData map = LoadShipped(kMapTable[static_cast<std::size_t>(index)].sceneName);
+    if (!map.ambience.clip.empty()) {
+      EXPECT_TRUE(clips.contains(map.ambience.clip)) << map.file << ": " << map.ambience.clip;
+    }
   }
 }
 
