@@ -103,7 +103,6 @@ struct BulletScene::Impl {
     btTransform principal = btTransform::getIdentity();  // centre of mass frame in the object frame
     btVector3 unitInertia{0.1f, 0.1f, 0.1f};             // inertia per kilogram
     BodySpec desc;
-    float dampedDt = -1, dampedDrag = -1, dampedAngular = -1;
     bool live = false;
   };
   struct JointRec {
@@ -147,6 +146,13 @@ struct BulletScene::Impl {
       btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
       impl_->FilterContacts();
     }
+    // Drag is applied here, exactly as 1 - drag*dt per step, after this step's forces and
+    // before the motion is predicted. Bullet's own damping works as (1 - d)^dt, which a float
+    // cannot express once drag passes about 14 at a 0.02 s step: it would stop the body dead.
+    void predictUnconstraintMotion(btScalar timeStep) override {
+      impl_->ApplyDrag(timeStep);
+      btDiscreteDynamicsWorld::predictUnconstraintMotion(timeStep);
+    }
     bool IsPredictive(const btPersistentManifold* m) const {
       return m_predictiveManifolds.findLinearSearch(const_cast<btPersistentManifold*>(m)) < m_predictiveManifolds.size();
     }
@@ -170,6 +176,22 @@ struct BulletScene::Impl {
   std::vector<BodyRec> bodies;
   std::vector<JointRec> joints;
   std::vector<Id> freeObjects, freeBodies, freeJoints;
+
+  // Integrate this step's forces into each dragged body's velocity, then keep 1 - drag*dt of
+  // it; the forces are spent, so Bullet's own integration adds nothing on top.
+  void ApplyDrag(btScalar dt) {
+    for (auto& b : bodies) {
+      if (!b.live || b.desc.kinematic || (b.desc.drag <= 0 && b.desc.angularDrag <= 0)) continue;
+      btRigidBody& body = *b.body;
+      if (!body.isActive() || body.getInvMass() == 0) continue;
+      const btScalar keep = std::max<btScalar>(0, 1 - b.desc.drag * dt);
+      const btScalar keepAngular = std::max<btScalar>(0, 1 - b.desc.angularDrag * dt);
+      body.setLinearVelocity((body.getLinearVelocity() + body.getTotalForce() * (body.getInvMass() * dt)) * keep);
+      body.setAngularVelocity((body.getAngularVelocity() + body.getInvInertiaTensorWorld() * body.getTotalTorque() * dt) *
+                              keepAngular);
+      body.clearForces();
+    }
+  }
 
   Impl() {
     world.setGravity(gravity);
@@ -305,7 +327,6 @@ struct BulletScene::Impl {
       body.setFlags(bflags | BT_DISABLE_WORLD_GRAVITY);
       body.setGravity(btVector3(0, 0, 0));
     }
-    b.dampedDt = -1;
   }
 
   void BuildShapes(BodyRec& b, std::span<const BodyChild> children) {
@@ -675,19 +696,6 @@ void BulletScene::RemoveJoint(Id id) {
 
 void BulletScene::Step(float dt) {
   if (!(dt > 0)) return;
-  for (auto& b : impl_->bodies) {
-    if (!b.live || b.desc.kinematic) continue;
-    if (b.dampedDt == dt && b.dampedDrag == b.desc.drag && b.dampedAngular == b.desc.angularDrag) continue;
-    // Bullet scales velocity by (1 - d)^dt; we want the usual 1 - drag*dt per step.
-    auto convert = [dt](float drag) {
-      const double keep = 1.0 - static_cast<double>(std::max(drag, 0.0f)) * dt;
-      return keep <= 0 ? 1.0f : static_cast<float>(1.0 - std::pow(keep, 1.0 / dt));
-    };
-    b.body->setDamping(convert(b.desc.drag), convert(b.desc.angularDrag));
-    b.dampedDt = dt;
-    b.dampedDrag = b.desc.drag;
-    b.dampedAngular = b.desc.angularDrag;
-  }
   impl_->world.stepSimulation(dt, 0, dt);
   // Boxes were last fitted before the bodies moved; refit so queries after the step see them.
   impl_->world.updateAabbs();

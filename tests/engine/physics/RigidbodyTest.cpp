@@ -90,6 +90,32 @@ TEST_F(RigidbodyTest, GravityDragAndKinematicBehave) {
   EXPECT_EQ(held.velocity(), Vec3{});
 }
 
+// Drag keeps 1 - drag*dt of the velocity each step, whatever the drag: high values (a player
+// braking on the ground) slow the body hard but never stop it dead in one step.
+TEST_F(RigidbodyTest, HighDragKeepsItsShareOfTheVelocity) {
+  struct Case {
+    float drag;
+    float keep;
+  };
+  const Case cases[] = {{12, 0.76f}, {20, 0.6f}, {40, 0.2f}, {50, 0.0f}, {80, 0.0f}};
+  for (const auto& tc : cases) {
+    Rigidbody& rb = Floating("dragged");
+    rb.SetDrag(tc.drag);
+    rb.SetVelocity({10, 0, 0});
+    physics.PhysicsStep(0.02f);
+    EXPECT_NEAR(rb.velocity().x, 10 * tc.keep, 1e-3f) << tc.drag;
+    // Under a steady push the speed settles where the push and the drag balance.
+    for (int i = 0; i < 200; ++i) {
+      rb.AddForce({5, 0, 0}, ForceMode::Acceleration);
+      physics.PhysicsStep(0.02f);
+    }
+    const float settled = 5 * 0.02f * tc.keep / (1 - tc.keep);
+    EXPECT_NEAR(rb.velocity().x, settled, 1e-3f) << tc.drag;
+    world.Destroy(rb.gameObject());
+    world.Step(0);
+  }
+}
+
 TEST_F(RigidbodyTest, FrozenAxesStayPut) {
   Rigidbody& rb = Floating();
   rb.SetUseGravity(true);
