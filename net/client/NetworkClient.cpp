@@ -174,12 +174,16 @@ void NetworkClient::EnterRoom(const JoinedMsg& joined) {
   actor_ = joined.actor;
   nextViewSerial_ = 1;
   state_ = ClientState::InRoom;
+  awaitingLevel_ = true;
+  earlyCalls_.clear();
 }
 
 void NetworkClient::ResetRoom() {
   room_ = RoomState{};
   actor_ = 0;
   nextViewSerial_ = 1;
+  awaitingLevel_ = false;
+  earlyCalls_.clear();
   if (state_ == ClientState::InRoom || state_ == ClientState::Joining) state_ = ClientState::ConnectedToMaster;
 }
 
@@ -277,6 +281,7 @@ void NetworkClient::ReceiveNetwork() {
     if (holding_) {
       if (world_.scenes().loadPending()) return;
       holding_ = false;
+      if (awaitingLevel_) ReplayEarlyCalls();
     }
     if (incoming_.empty()) return;
     Incoming in = std::move(incoming_.front());
@@ -399,6 +404,11 @@ void NetworkClient::HandleMessage(Message& msg) {
   }
   if (auto* m = std::get_if<RpcMsg>(&msg)) {
     NetworkView* view = FindView(m->viewId);
+    constexpr std::size_t kMaxEarlyCalls = 4096;
+    if (!view && awaitingLevel_ && m->viewId > 0 && m->viewId < kViewIdsPerActor && earlyCalls_.size() < kMaxEarlyCalls) {
+      earlyCalls_.push_back(std::move(*m));
+      return;
+    }
     if (!view) {
       world_.log().Warn("network: remote call '" + m->method + "' for unknown view " + std::to_string(m->viewId) +
                         " dropped");
@@ -457,6 +467,16 @@ void NetworkClient::EndFrame() {
 }
 
 // --- views, creation, remote calls ---------------------------------------------------------------
+
+void NetworkClient::ReplayEarlyCalls() {
+  awaitingLevel_ = false;
+  std::vector<RpcMsg> calls;
+  calls.swap(earlyCalls_);
+  for (RpcMsg& m : calls) {
+    Message msg = std::move(m);
+    HandleMessage(msg);  // an id still unknown now is dropped with its line
+  }
+}
 
 NetworkView* NetworkClient::FindView(int viewId) const {
   auto it = views_.find(viewId);

@@ -136,6 +136,7 @@ class NetworkClient final : public WorldSystem {
   template <class F>
   void Notify(F&& f);
 
+  void ReplayEarlyCalls();
   void RegisterView(NetworkView& view, int viewId);
   // Call a remote method on the components of the view's object; one log line if it fails.
   void Dispatch(NetworkView& view, std::string_view method, std::span<const Arg> args);
@@ -160,6 +161,11 @@ class NetworkClient final : public WorldSystem {
   RoomState room_;
   int nextViewSerial_ = 1;
   bool holding_ = false;
+  // From joining a room until the first level load completes, calls for scene views this peer
+  // does not have yet (the room's map is not loaded here) wait instead of being dropped: the
+  // host may start while this peer is still choosing the map.
+  bool awaitingLevel_ = false;
+  std::vector<RpcMsg> earlyCalls_;
   int sendRate_ = 20;
 
   std::vector<NetworkCallbacks*> callbacks_;

@@ -61,6 +61,30 @@ TEST_F(NetStagingPair, ACallThatStartsALoadHoldsTheCallsBehindIt) {
   EXPECT_EQ(probe->calls, (std::vector<std::string>{"MarkRPC:1"}));
 }
 
+// A guest in the room that has not loaded the map yet keeps the calls meant for the map's
+// views and hands them over once its own load is done.
+TEST_F(NetStagingPair, CallsForAMapNotLoadedYetWaitForTheLoad) {
+  Peer& host = peers[0];
+  Peer& guest = peers[1];
+  for (auto& p : peers.peers)
+    for (int id = 1; id <= 3; ++id) p->world->DontDestroyOnLoad(p->View(id)->gameObject());
+  ASSERT_TRUE(host.net->LoadLevel("Map"));
+  peers.Step(1);
+  ASSERT_EQ(host.View(5)->gameObject().name(), "MapThing1");
+
+  host.View(5)->RPC("MarkRPC", RpcTarget::ToOthersBuffered, {Arg(7)});
+  host.View(1)->RPC("MarkRPC", RpcTarget::ToOthers, {Arg(1)});  // a view the guest has
+  peers.Step(3);
+  EXPECT_EQ(guest.ProbeOf(1)->calls, (std::vector<std::string>{"MarkRPC:1"}));
+  EXPECT_EQ(guest.LogCount("unknown view"), 0u);
+
+  ASSERT_TRUE(guest.net->LoadLevel("Map"));
+  peers.Step(2);
+  ASSERT_NE(guest.ProbeOf(5), nullptr);
+  EXPECT_EQ(guest.ProbeOf(5)->gameObject().name(), "MapThing1");
+  EXPECT_EQ(guest.ProbeOf(5)->calls, (std::vector<std::string>{"MarkRPC:7"}));
+}
+
 TEST_F(NetStagingPair, AnUnknownSceneHoldsNothing) {
   EXPECT_FALSE(peers[1].net->LoadLevel("Nowhere"));
   EXPECT_FALSE(peers[1].net->holdingMessages());
