@@ -173,6 +173,26 @@ TEST(Registry, TheHostsRemovalsReachEveryPeerThatJoinedBeforeTheStart) {
   for (std::size_t i = 1; i < peers.peers.size(); ++i) EXPECT_EQ(Alive(peers[i]), host) << "peer " << i;
 }
 
+// A guest already in the room that only loads the map after the host has started still ends
+// with the host's population: the removals wait for its map instead of being lost.
+TEST(Registry, AGuestThatLoadsTheMapAfterTheStartStillGetsTheRemovals) {
+  MissionPeers peers;
+  MissionPeer& host = peers.AddOnline("Host", [](PrefStore& s) { Write(s, pref::CurrentLevelIndex, 0); });
+  MissionPeer& late = peers.AddOnline("Late");
+  host.manager()->SetMap();
+  ASSERT_TRUE(peers.StepUntil([&] { return host.holder() != nullptr; }));
+  host.StepIntoStartZone();
+  ASSERT_TRUE(peers.StepUntil([&] { return host.manager()->gameStart; }));
+  peers.Step(5);
+  ASSERT_EQ(late.holder(), nullptr);
+
+  late.manager()->SetMap();
+  ASSERT_TRUE(peers.StepUntil([&] { return late.holder() != nullptr; }));
+  peers.Step(5);
+  EXPECT_EQ(Alive(late), Alive(host));
+  EXPECT_EQ(late.Population(), host.Population());
+}
+
 // Two peers play one mission: the host chooses, the client follows, the host starts, and
 // both are left with the same population.
 TEST(MissionScenario, HostChoosesClientFollowsBothSeeTheSamePopulation) {
