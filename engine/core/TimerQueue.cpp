@@ -33,7 +33,14 @@ void TimerQueue::Add(Component& owner, const MethodEntry& method, double due, fl
 }
 
 void TimerQueue::Push(std::uint32_t s) {
-  heap_.push_back({slots_[s].due, seq_++, s, slots_[s].generation});
+  const HeapEntry e{slots_[s].due, seq_++, s, slots_[s].generation};
+  if (firing_) {
+    // Joins the heap after the pass, so it neither fires in it nor sits on top of calls
+    // that are due now.
+    held_.push_back(e);
+    return;
+  }
+  heap_.push_back(e);
   std::push_heap(heap_.begin(), heap_.end(), Later);
 }
 
@@ -70,10 +77,10 @@ bool TimerQueue::Has(const Component& owner, std::string_view name) const {
 }
 
 void TimerQueue::FireDue(double now) {
-  const std::uint64_t passStart = seq_;
+  firing_ = true;
   while (!heap_.empty()) {
     const HeapEntry top = heap_.front();
-    if (top.due > now || top.seq >= passStart) break;
+    if (top.due > now) break;
     std::pop_heap(heap_.begin(), heap_.end(), Later);
     heap_.pop_back();
     Slot& slot = slots_[top.slot];
@@ -89,6 +96,12 @@ void TimerQueue::FireDue(double now) {
     }
     method->invoke(*owner, {});
   }
+  firing_ = false;
+  for (const HeapEntry& e : held_) {
+    heap_.push_back(e);
+    std::push_heap(heap_.begin(), heap_.end(), Later);
+  }
+  held_.clear();
 }
 
 }  // namespace stackup

@@ -50,6 +50,8 @@ class TimerQueue {
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> free_;
   std::vector<HeapEntry> heap_;
+  std::vector<HeapEntry> held_;  // scheduled during FireDue
+  bool firing_ = false;
   std::uint64_t seq_ = 0;
   std::size_t live_ = 0;
 };

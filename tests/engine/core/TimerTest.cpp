@@ -95,6 +95,16 @@ TEST_F(TimerTest, RepeatingFiresEveryRateUntilCancelledFromInside) {
   EXPECT_NEAR(clock.fired[1].second - clock.fired[0].second, 0.5f, 1.0f / 60.0f);
 }
 
+TEST_F(TimerTest, ARepeatFasterThanTheFrameDoesNotHoldBackOtherCalls) {
+  // The repeat lags behind the clock and comes back due every pass; a call due meanwhile
+  // must still fire in its frame.
+  clock.InvokeRepeating("Ding", 0.0f, 0.01f);
+  clock.Invoke("Dong", 0.05f);
+  Frames(3, 0.1f);
+  EXPECT_EQ(clock.count("Dong"), 1);
+  EXPECT_GE(clock.count("Ding"), 3);
+}
+
 TEST_F(TimerTest, DestroyedOwnerNeverFires) {
   clock.Invoke("Ding", 0.1f);
   world.Destroy(clock.gameObject());
