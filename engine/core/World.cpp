@@ -185,13 +185,13 @@ void World::Destroy(GameObject& object, float delay) {
   }
   if (object.destroyRequested_) return;
   object.destroyRequested_ = true;
-  destroyQueue_.push_back(&object);
+  destroyQueue_.emplace_back(&object);
 }
 
 void World::Destroy(Component& component) {
   if (component.destroyed_) return;
   component.destroyed_ = true;
-  componentDestroyQueue_.push_back(&component);
+  componentDestroyQueue_.emplace_back(&component);
 }
 
 void World::DontDestroyOnLoad(GameObject& object) { object.transform().root().gameObject().persistent_ = true; }
@@ -205,11 +205,13 @@ void World::ProcessDestroys() {
   }
   // OnDestroy callbacks may destroy more; keep going until the queues are empty.
   while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-    std::vector<Component*> comps;
+    // Held by Ref: what one destruction asks for, a later one in the same pass may free.
+    std::vector<Ref<Component>> comps;
     comps.swap(componentDestroyQueue_);
-    for (Component* c : comps) DestroyComponentNow(*c);
-    std::vector<Ref<GameObject>> objs(destroyQueue_.begin(), destroyQueue_.end());
-    destroyQueue_.clear();
+    for (auto& r : comps)
+      if (Component* c = r.get()) DestroyComponentNow(*c);
+    std::vector<Ref<GameObject>> objs;
+    objs.swap(destroyQueue_);
     for (auto& r : objs)
       if (GameObject* o = r.get()) DestroyNow(*o);
   }
@@ -218,9 +220,10 @@ void World::ProcessDestroys() {
 void World::DestroyComponentNow(Component& c) {
   GameObject& go = *c.gameObject_;
   UpdateLiveness(c);  // destroyed_ is set: disables it
+  c.OnDestroy();
+  // After the last callback, which may itself have scheduled something.
   timers_.CancelAll(c);
   sequences_.StopAll(c);
-  c.OnDestroy();
   for (int k = 0; k < 3; ++k)
     if (c.listSlot_[k] != kNoSlot) {
       lists_[static_cast<std::size_t>(k)][c.listSlot_[k]] = nullptr;
@@ -239,14 +242,15 @@ void World::DestroyNow(GameObject& root) {
     for (auto& c : o->components_) c->destroyed_ = true;
   }
   for (GameObject* o : subtree)
-    for (std::size_t i = 0; i < o->components_.size(); ++i) {
-      Component& c = *o->components_[i];
-      UpdateLiveness(c);
-      timers_.CancelAll(c);
-      sequences_.StopAll(c);
-    }
+    for (std::size_t i = 0; i < o->components_.size(); ++i) UpdateLiveness(*o->components_[i]);
   for (GameObject* o : subtree)
     for (std::size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->OnDestroy();
+  // After the last callbacks, which may themselves have scheduled something.
+  for (GameObject* o : subtree)
+    for (auto& c : o->components_) {
+      timers_.CancelAll(*c);
+      sequences_.StopAll(*c);
+    }
   for (GameObject* o : subtree)
     for (auto& c : o->components_)
       for (int k = 0; k < 3; ++k)

@@ -160,8 +160,8 @@ class World {
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Component*> deferredWake_;
   int constructionDepth_ = 0;
-  std::vector<GameObject*> destroyQueue_;
-  std::vector<Component*> componentDestroyQueue_;
+  std::vector<Ref<GameObject>> destroyQueue_;
+  std::vector<Ref<Component>> componentDestroyQueue_;
   struct DelayedDestroy {
     Ref<GameObject> object;
     double due;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Sequence.h"
 #include "tests/support/WorldFixture.h"
 
 namespace stackup {
@@ -131,6 +132,105 @@ TEST_F(LifecycleTest, DestroyingAComponentLeavesTheObject) {
   Frames(1);
   EXPECT_TRUE(go.components().empty());
   EXPECT_NE(world.Find("a"), nullptr);
+}
+
+// Schedules a call or a sequence from its own OnDisable or OnDestroy while being destroyed.
+struct LastWords : Behaviour<LastWords> {
+  enum class When { OnDisable, OnDestroy } when;
+  bool sequence;
+  int ticks = 0;
+  LastWords(When w, bool seq) : when(w), sequence(seq) {}
+  void Tick() { ++ticks; }
+  Sequence Ticking() {
+    for (;;) {
+      co_await Wait(0.05f);
+      ++ticks;  // touches the component: freed memory if the sequence outlived it
+    }
+  }
+  void Schedule() {
+    if (sequence) {
+      StartSequence(Ticking());
+    } else {
+      InvokeRepeating("Tick", 0.05f, 0.05f);
+    }
+  }
+  void OnDisable() override {
+    if (when == When::OnDisable) Schedule();
+  }
+  void OnDestroy() override {
+    if (when == When::OnDestroy) Schedule();
+  }
+  const MethodTable& Methods() const override {
+    static const MethodTable table{Method<&LastWords::Tick>("Tick")};
+    return table;
+  }
+};
+
+TEST_F(LifecycleTest, NothingScheduledWhileBeingDestroyedOutlivesTheComponent) {
+  using When = LastWords::When;
+  struct Case {
+    const char* what;
+    When when;
+    bool sequence;
+    bool wholeObject;
+  };
+  const Case cases[] = {
+      {"invoke in OnDestroy, object", When::OnDestroy, false, true},
+      {"invoke in OnDisable, object", When::OnDisable, false, true},
+      {"sequence in OnDestroy, object", When::OnDestroy, true, true},
+      {"sequence in OnDisable, object", When::OnDisable, true, true},
+      {"invoke in OnDestroy, component", When::OnDestroy, false, false},
+      {"sequence in OnDestroy, component", When::OnDestroy, true, false},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.what);
+    GameObject& go = world.CreateObject(tc.what);
+    auto& c = go.AddComponent<LastWords>(tc.when, tc.sequence);
+    Frames(1);
+    if (tc.wholeObject) {
+      world.Destroy(go);
+    } else {
+      world.Destroy(c);
+    }
+    Frames(1);
+    EXPECT_EQ(world.timers().pending(), 0u);
+    EXPECT_EQ(world.sequences().count(), 0u);
+    Seconds(0.2f);  // a survivor would run on freed memory (ASan run)
+  }
+}
+
+// An OnDestroy may ask to destroy something that the same pass frees a moment later.
+struct DestroysOther : Behaviour<DestroysOther> {
+  Ref<GameObject> object;
+  Ref<Component> component;
+  void OnDestroy() override {
+    if (object) world().Destroy(*object);
+    if (component) world().Destroy(*component);
+  }
+};
+
+TEST_F(LifecycleTest, DestroyRequestForSomethingFreedInTheSamePassIsDropped) {
+  for (const bool askForComponent : {false, true}) {
+    SCOPED_TRACE(askForComponent ? "component" : "object");
+    GameObject& a = world.CreateObject("a");
+    GameObject& b = world.CreateObject("b");
+    GameObject& c = world.CreateObject("c", &b.transform());
+    auto& probe = c.AddComponent<Probe>(log, "c");
+    auto& asker = a.AddComponent<DestroysOther>();
+    if (askForComponent) {
+      asker.component = Ref<Component>(&probe);
+    } else {
+      asker.object = Ref<GameObject>(c);
+    }
+    Frames(1);
+    log.calls.clear();
+    // a goes first; its OnDestroy asks for c (or its probe), which b's destruction then frees.
+    world.Destroy(a);
+    world.Destroy(b);
+    Frames(2);
+    EXPECT_TRUE(world.objects().empty());
+    EXPECT_EQ(log.Of("OnDestroy").size(), 1u);
+  }
 }
 
 // A template's components all exist before any of them wakes.
