@@ -25,7 +25,7 @@ struct NavQuery::Impl {
   dtQueryFilter filter;  // every area, every flag
   std::unique_ptr<navdetail::NavGraph> graph;
   std::vector<dtPolyRef> path = std::vector<dtPolyRef>(kMaxPathPolys);
-  std::vector<float> straight = std::vector<float>((kMaxPathPolys + 2) * 3);
+  std::vector<Vec3> straight = std::vector<Vec3>(kMaxPathPolys + 2);
   ~Impl() { dtFreeNavMeshQuery(query); }
 
   // Snap a point onto the mesh; ref 0 when there is nothing in the box.
@@ -95,16 +95,16 @@ NavPath NavQuery::CalculatePath(const Vec3& from, const Vec3& to, const Vec3& ha
   if (npath == 0) return r;
   const bool partial = q.path[static_cast<std::size_t>(npath) - 1] != endRef;
   if (partial) q.query->closestPointOnPoly(q.path[static_cast<std::size_t>(npath) - 1], e, e, nullptr);
-  int ncorners = 0;
-  const int maxCorners = static_cast<int>(q.straight.size() / 3);
-  if (dtStatusFailed(q.query->findStraightPath(s, e, q.path.data(), npath, q.straight.data(), nullptr, nullptr,
-                                               &ncorners, maxCorners)))
+  // String pulling over the graph's own copy of the portals: Detour's corners, without
+  // looking every portal up through the tiles.
+  float cs[3], ce[3];
+  if (dtStatusFailed(q.query->closestPointOnPolyBoundary(q.path[0], s, cs)) ||
+      dtStatusFailed(q.query->closestPointOnPolyBoundary(q.path[static_cast<std::size_t>(npath) - 1], e, ce)))
     return r;
-  r.corners.reserve(static_cast<std::size_t>(ncorners));
-  for (int i = 0; i < ncorners; ++i) {
-    const float* c = &q.straight[static_cast<std::size_t>(i) * 3];
-    r.corners.push_back({c[0], c[1], c[2]});
-  }
+  const int ncorners = q.graph->StraightPath({cs[0], cs[1], cs[2]}, {ce[0], ce[1], ce[2]}, q.straight.data(),
+                                             static_cast<int>(q.straight.size()));
+  if (ncorners == 0) return r;
+  r.corners.assign(q.straight.begin(), q.straight.begin() + ncorners);
   r.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
   r.result = NavStatus::Ok;
   return r;
