@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <set>
 #include <sstream>
@@ -108,6 +109,8 @@ bool ReadValue(Reader& r, const Json& j, const Path& p, float& out) {
 
 bool ReadValue(Reader& r, const Json& j, const Path& p, int& out) {
   if (!j.is_number_integer()) return r.Fail(p, std::string("expected a whole number, found ") + KindName(j));
+  // Read as signed, a number above the signed range would wrap round to a small negative one.
+  if (j.is_number_unsigned() && j.get<std::uint64_t>() > 1000000u) return r.Fail(p, "number out of range");
   const auto v = j.get<long long>();
   if (v < -1000000 || v > 1000000) return r.Fail(p, "number out of range");
   out = static_cast<int>(v);

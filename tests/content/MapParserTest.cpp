@@ -195,6 +195,9 @@ TEST(MapParserTest, BrokenMapsNameFileLineAndProblem) {
        "broken.json:4: levelindex: expected a whole number, found a text"},
       {"map index out of range", "\"levelindex\": 2", "\"levelindex\": 8",
        "broken.json:4: levelindex: map index 8 is outside 0..7"},
+      // Above the signed 64-bit range the number arrives unsigned; it must not wrap to -1.
+      {"whole number beyond any range", "\"levelindex\": 2", "\"levelindex\": 18446744073709551615",
+       "broken.json:4: levelindex: number out of range"},
       {"bad vector", "[4, 0, 4]", "[4, 0]", "broken.json:33: bags[0].position: expected [x, y, z]"},
       {"colour out of range", "\"color\": [1, 0, 0]", "\"color\": [2, 0, 0]",
        "broken.json:13: geometry[1].color[0]: colour components are 0 to 1"},
