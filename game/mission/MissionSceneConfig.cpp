@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdint>
 
 #include "content/src/GameLayers.h"
 #include "content/src/JsonLocator.h"
@@ -151,8 +152,9 @@ ConfigStatus ParseMissionSceneConfig(std::string_view text, std::string_view fil
   }
   Reader r(text, fileName);
   MissionSceneConfig c;
-  if (const Json* f = r.At(root, {}, "format", Json::value_t::number_unsigned, "1"); f && f->get<int>() != 1)
-    r.Fail({std::string("format")}, "format " + std::to_string(f->get<int>()) + " is not 1");
+  // Compared at full width: as an int, 4294967297 would read as 1.
+  if (const Json* f = r.At(root, {}, "format", Json::value_t::number_unsigned, "1"); f && f->get<std::uint64_t>() != 1)
+    r.Fail({std::string("format")}, "format " + std::to_string(f->get<std::uint64_t>()) + " is not 1");
   c.DisableCutscene = r.Flag(root, {}, "DisableCutscene");
   c.IntelMode = r.Flag(root, {}, "IntelMode");
 

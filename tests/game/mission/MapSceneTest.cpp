@@ -204,6 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadConfig{"WrongType", "\"IntelMode\": false", "\"IntelMode\": 3", "IntelMode: expected true/false"},
                       BadConfig{"ShortList", ",\n    [0, 4, -10]\n  ]", "\n  ]", "one position per map"},
                       BadConfig{"NotJson", "\"format\": 1,", "\"format\": 1,,", "not JSON"},
+                      BadConfig{"HugeFormat", "\"format\": 1,", "\"format\": 4294967297,",
+                                "format 4294967297 is not 1"},
                       BadConfig{"PlayerInTheZone", "\"position\": [0, 1, -62]", "\"position\": [0.5, 1, -57.5]",
                                 "playerStart.position: the player must start outside the start zone"},
                       BadConfig{"PlayerOutsideTheRoom", "\"position\": [0, 1, -62]", "\"position\": [0, 1, -40]",
