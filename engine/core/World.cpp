@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace stackup {
 
@@ -27,11 +28,13 @@ World::World(std::uint64_t seed)
 World::~World() {
   destroying_ = true;
   sequences_.Clear();
-  // Children go with their roots; copy the roots first since DestroyNow edits the list.
-  std::vector<GameObject*> roots;
+  // Children go with their roots; copy the roots first since DestroyNow edits the list,
+  // as Refs since a callback may move one root into another's tree.
+  std::vector<Ref<GameObject>> roots;
   for (auto& o : objects_)
-    if (o && !o->transform().parent()) roots.push_back(o.get());
-  for (GameObject* r : roots) DestroyNow(*r);
+    if (o && !o->transform().parent()) roots.emplace_back(o.get());
+  for (auto& r : roots)
+    if (GameObject* o = r.get()) DestroyNow(*o);
   objects_.clear();
   for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) it->reset();
 }
@@ -234,17 +237,31 @@ void World::DestroyComponentNow(Component& c) {
 }
 
 void World::DestroyNow(GameObject& root) {
-  std::vector<GameObject*> subtree{&root};
-  for (std::size_t i = 0; i < subtree.size(); ++i)
-    for (Transform* ch : subtree[i]->transform().children()) subtree.push_back(&ch->gameObject());
-  for (GameObject* o : subtree) {
-    o->destroyRequested_ = true;
-    for (auto& c : o->components_) c->destroyed_ = true;
+  std::vector<GameObject*> subtree;
+  std::unordered_set<const GameObject*> dying;
+  const auto gather = [&](GameObject& o) {
+    if (dying.insert(&o).second) subtree.push_back(&o);
+  };
+  gather(root);
+  // Callbacks may parent more objects under the tree; those go with it, so repeat until
+  // a round adds none.
+  for (std::size_t done = 0; done < subtree.size();) {
+    const std::size_t begin = done;
+    for (std::size_t i = begin; i < subtree.size(); ++i)
+      for (Transform* ch : subtree[i]->transform().children()) gather(ch->gameObject());
+    const std::size_t end = subtree.size();
+    for (std::size_t i = begin; i < end; ++i) {
+      subtree[i]->destroyRequested_ = true;
+      for (auto& c : subtree[i]->components_) c->destroyed_ = true;
+    }
+    for (std::size_t i = begin; i < end; ++i)
+      for (std::size_t j = 0; j < subtree[i]->components_.size(); ++j) UpdateLiveness(*subtree[i]->components_[j]);
+    for (std::size_t i = begin; i < end; ++i)
+      for (std::size_t j = 0; j < subtree[i]->components_.size(); ++j) subtree[i]->components_[j]->OnDestroy();
+    done = end;
+    for (std::size_t i = 0; i < end; ++i)
+      for (Transform* ch : subtree[i]->transform().children()) gather(ch->gameObject());
   }
-  for (GameObject* o : subtree)
-    for (std::size_t i = 0; i < o->components_.size(); ++i) UpdateLiveness(*o->components_[i]);
-  for (GameObject* o : subtree)
-    for (std::size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->OnDestroy();
   // After the last callbacks, which may themselves have scheduled something.
   for (GameObject* o : subtree)
     for (auto& c : o->components_) {
@@ -258,11 +275,13 @@ void World::DestroyNow(GameObject& root) {
           lists_[static_cast<std::size_t>(k)][c->listSlot_[k]] = nullptr;
           listsDirty_ = true;
         }
-  if (Transform* p = root.transform().parent()) {
-    auto& sib = p->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), &root.transform()), sib.end());
-    root.transform().parent_ = nullptr;
-  }
+  // The root, and anything a callback moved out of the tree, leaves its surviving parent.
+  for (GameObject* o : subtree)
+    if (Transform* p = o->transform().parent(); p && !dying.count(&p->gameObject())) {
+      auto& sib = p->children_;
+      sib.erase(std::remove(sib.begin(), sib.end(), &o->transform()), sib.end());
+      o->transform().parent_ = nullptr;
+    }
   // Free children before parents; nothing outside the subtree points into it any more.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     GameObject* o = *it;
@@ -296,10 +315,12 @@ void World::CompactLists() {
 }
 
 void World::UnloadSceneObjects() {
-  std::vector<GameObject*> roots;
+  // Refs: a callback may move one root into another's tree, which frees it with that tree.
+  std::vector<Ref<GameObject>> roots;
   for (auto& o : objects_)
-    if (o && !o->transform().parent() && !o->persistent_) roots.push_back(o.get());
-  for (GameObject* r : roots) DestroyNow(*r);
+    if (o && !o->transform().parent() && !o->persistent_) roots.emplace_back(o.get());
+  for (auto& r : roots)
+    if (GameObject* o = r.get()) DestroyNow(*o);
 }
 
 GameObject& World::Clone(const GameObject& original, Transform* parent) {

@@ -233,6 +233,56 @@ TEST_F(LifecycleTest, DestroyRequestForSomethingFreedInTheSamePassIsDropped) {
   }
 }
 
+// Rearranges the tree from its OnDestroy: adopts a new child, or hands its child to a survivor.
+struct Rehomes : Behaviour<Rehomes> {
+  Ref<GameObject> survivor;
+  void OnDestroy() override {
+    if (survivor) {
+      transform().GetChild(0).SetParent(&survivor->transform());
+    } else {
+      world().CreateObject("late", &transform()).AddComponent<UpdateOnly>();
+    }
+  }
+};
+
+TEST_F(LifecycleTest, TreeChangedDuringItsDestroyLeavesNoDanglingLinks) {
+  struct Case {
+    const char* what;
+    bool toSurvivor;
+    bool unload;
+  };
+  const Case cases[] = {
+      {"child made in OnDestroy", false, false},
+      {"child handed to a survivor", true, false},
+      {"child made in OnDestroy, scene unload", false, true},
+      {"child handed to a survivor, scene unload", true, true},
+  };
+  int buildIndex = 0;
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.what);
+    GameObject& survivor = world.CreateObject("survivor");
+    world.DontDestroyOnLoad(survivor);
+    GameObject& dying = world.CreateObject("dying");
+    world.CreateObject("child", &dying.transform());
+    auto& r = dying.AddComponent<Rehomes>();
+    if (tc.toSurvivor) r.survivor = Ref<GameObject>(survivor);
+    Frames(1);
+    if (tc.unload) {
+      world.scenes().Register(++buildIndex, tc.what, [](World&) {});
+      world.scenes().LoadScene(tc.what);
+    } else {
+      world.Destroy(dying);
+    }
+    Frames(2);
+    // What was in or joined the dying tree went with it, and the survivor holds nothing of it.
+    ASSERT_EQ(world.objects().size(), 1u);
+    EXPECT_EQ(world.objects()[0].get(), &survivor);
+    EXPECT_EQ(survivor.transform().childCount(), 0u);
+    world.Destroy(survivor);
+    Frames(1);
+  }
+}
+
 // A template's components all exist before any of them wakes.
 struct NeedsSibling : Behaviour<NeedsSibling> {
   bool sawSibling = false;
