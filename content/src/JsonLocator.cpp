@@ -38,37 +38,24 @@ class Scan {
     return false;
   }
 
+  // One value, skipped. Containers are skipped by counting brackets outside strings rather
+  // than by recursion: a file may nest far deeper than the call stack, and the text has
+  // already been read as valid JSON, so the brackets match.
   bool Value() {
     Space();
     const char c = Peek();
     if (c == '"') return String(nullptr);
     if (c == '{' || c == '[') {
-      const char close = c == '{' ? '}' : ']';
-      Skip();
-      Space();
-      if (Peek() == close) {
-        Skip();
-        return true;
-      }
+      std::size_t depth = 0;
       while (!AtEnd()) {
-        if (c == '{') {
-          Space();
+        const char d = Peek();
+        if (d == '"') {
           if (!String(nullptr)) return false;
-          Space();
-          if (Peek() != ':') return false;
-          Skip();
-        }
-        if (!Value()) return false;
-        Space();
-        if (Peek() == ',') {
-          Skip();
           continue;
         }
-        if (Peek() == close) {
-          Skip();
-          return true;
-        }
-        return false;
+        Skip();
+        if (d == '{' || d == '[') ++depth;
+        else if ((d == '}' || d == ']') && --depth == 0) return true;
       }
       return false;
     }

@@ -222,6 +222,18 @@ TEST(MapParserTest, BrokenMapsNameFileLineAndProblem) {
   }
 }
 
+// Finding the line of a problem skips the values before it; a value nested far deeper than
+// the call stack (a 2 MB file) must still give the message, not a crash.
+TEST(MapParserTest, ProblemAfterADeeplyNestedValueStillNamesItsLine) {
+  constexpr std::size_t kDepth = 1'000'000;
+  const std::string deep = std::string(kDepth, '[') + std::string(kDepth, ']');
+  const std::string text = Replace(kValidMap, "{\n  \"format\": 1,", "{\n  \"deep\": " + deep + ",\n  \"format\": 2,");
+  MapData map;
+  const MapStatus status = ParseMap(text, "deep.json", map);
+  EXPECT_FALSE(status);
+  EXPECT_EQ(status.message, "deep.json:3: format: format 2 is not readable by this build (it reads 1)");
+}
+
 TEST(MapParserTest, MissingFileIsAnErrorNotACrash) {
   MapData map;
   const MapStatus status = LoadMapFile("/nonexistent/map.json", map);
