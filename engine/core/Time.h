@@ -15,6 +15,8 @@ class Time {
   float time() const { return static_cast<float>(time_); }
   double timeAsDouble() const { return time_; }
   float unscaledTime() const { return static_cast<float>(unscaledTime_); }
+  // Unscaled seconds since the World started, without the float rounding of long runs.
+  double unscaledTimeAsDouble() const { return unscaledTime_; }
   float fixedTime() const { return static_cast<float>(fixedTime_); }
   float timeScale() const { return timeScale_; }
   void SetTimeScale(float s) { timeScale_ = std::max(0.0f, s); }

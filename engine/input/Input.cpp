@@ -18,7 +18,7 @@ RecordedInputSource& Input::Replay(InputRecording recording) {
 void Input::BeginFrame() {
   previous_ = current_;
   current_.Clear();
-  if (source_ != nullptr) source_->Sample(static_cast<double>(world_.time().unscaledTime()), current_);
+  if (source_ != nullptr) source_->Sample(world_.time().unscaledTimeAsDouble(), current_);
   for (std::size_t a = 0; a < kAxisCount; ++a) {
     // A broken source must not feed NaN into the look and movement maths.
     if (!std::isfinite(current_.axes[a])) {

@@ -170,6 +170,15 @@ TEST_F(InputTest, TimelinePlaysTimedEvents) {
   EXPECT_TRUE(script.timelineDone());
 }
 
+TEST_F(InputTest, TimelineKeepsItsTimesLateInALongRun) {
+  // Past 65536 s a float clock moves in steps of 1/128 s, coarser than these frames.
+  world.time().SetMaximumDeltaTime(100000.0f);
+  world.Step(65536.0f);
+  script.PressKey(KeyCode::E, 65536.002, 1.0);
+  world.Step(0.003f);  // 65536.003 s, which a float reads as 65536
+  EXPECT_TRUE(input.GetKeyDown(KeyCode::E));
+}
+
 TEST_F(InputTest, TimelineEventsAddedLateStillPlay) {
   world.Step(kDt);
   world.Step(kDt);
