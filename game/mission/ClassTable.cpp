@@ -22,6 +22,14 @@ struct Problem {
 
 std::string Quote(std::string_view key) { return "'" + std::string(key) + "'"; }
 
+// A wrong value as the message shows it: a plain value as written, a list or an object by
+// its kind, since writing out one nested very deep would overflow the stack.
+std::string Shown(const Json& v) {
+  if (v.is_array()) return "an array";
+  if (v.is_object()) return "an object";
+  return v.dump();
+}
+
 // A whole JSON number within [minimum, int max]; the message says what was expected.
 std::optional<Problem> ReadCount(const Json& entry, std::string_view key, int minimum, bool required, int& out) {
   const auto it = entry.find(key);
@@ -31,7 +39,7 @@ std::optional<Problem> ReadCount(const Json& entry, std::string_view key, int mi
   }
   const std::string expected =
       Quote(key) + (minimum > 0 ? " must be a whole number above 0" : " must be a whole number, 0 or more");
-  if (!it->is_number_integer()) return Problem{expected + ", not " + it->dump()};
+  if (!it->is_number_integer()) return Problem{expected + ", not " + Shown(*it)};
   std::int64_t value = 0;
   bool fits = true;
   if (it->is_number_unsigned()) {
@@ -42,7 +50,7 @@ std::optional<Problem> ReadCount(const Json& entry, std::string_view key, int mi
     value = it->get<std::int64_t>();
     fits = value <= std::numeric_limits<int>::max();
   }
-  if (!fits || value < minimum) return Problem{expected + ", not " + it->dump()};
+  if (!fits || value < minimum) return Problem{expected + ", not " + Shown(*it)};
   out = static_cast<int>(value);
   return std::nullopt;
 }
@@ -63,7 +71,7 @@ std::optional<Problem> ReadClass(const Json& entry, ClassObject& c) {
   const auto name = entry.find(kNameKey);
   if (name == entry.end()) return Problem{Quote(kNameKey) + " is missing"};
   if (!name->is_string() || name->get<std::string>().empty())
-    return Problem{Quote(kNameKey) + " must be a non-empty text, not " + name->dump()};
+    return Problem{Quote(kNameKey) + " must be a non-empty text, not " + Shown(*name)};
   c.Class_Name = name->get<std::string>();
 
   if (auto p = ReadCount(entry, kHealthKey, 1, true, c.Health)) return p;
@@ -73,7 +81,7 @@ std::optional<Problem> ReadClass(const Json& entry, ClassObject& c) {
   const auto cost = entry.find(kCostKey);
   if (cost == entry.end()) return Problem{Quote(kCostKey) + " is missing"};
   if (!cost->is_string() || !ParsePriceText(cost->get<std::string>()))
-    return Problem{Quote(kCostKey) + " must be a price such as \"500M\" or \"20G\", not " + cost->dump()};
+    return Problem{Quote(kCostKey) + " must be a price such as \"500M\" or \"20G\", not " + Shown(*cost)};
   c.cost = cost->get<std::string>();
   return std::nullopt;
 }

@@ -16,6 +16,14 @@ using Json = nlohmann::json;
 
 std::string Quote(std::string_view key) { return "'" + std::string(key) + "'"; }
 
+// A wrong value as the message shows it: a plain value as written, a list or an object by
+// its kind, since writing out one nested very deep would overflow the stack.
+std::string Shown(const Json& v) {
+  if (v.is_array()) return "an array";
+  if (v.is_object()) return "an object";
+  return v.dump();
+}
+
 // Unknown keys are refused so a misspelt field does not silently fall back to its default.
 std::optional<std::string> OnlyKeys(const Json& object, std::initializer_list<std::string_view> known) {
   for (const auto& item : object.items()) {
@@ -29,7 +37,7 @@ std::optional<std::string> OnlyKeys(const Json& object, std::initializer_list<st
 std::optional<std::string> ReadText(const Json& object, std::string_view key, std::string& out) {
   const auto it = object.find(key);
   if (it == object.end()) return Quote(key) + " is missing";
-  if (!it->is_string() || it->get<std::string>().empty()) return Quote(key) + " must be a non-empty text, not " + it->dump();
+  if (!it->is_string() || it->get<std::string>().empty()) return Quote(key) + " must be a non-empty text, not " + Shown(*it);
   out = it->get<std::string>();
   return std::nullopt;
 }
@@ -41,10 +49,10 @@ std::optional<std::string> ReadNumber(const Json& object, std::string_view key, 
   if (it == object.end()) return std::nullopt;
   const std::string range = lowOpen ? "above " + Json(low).dump() + " and at most " + Json(high).dump()
                                     : "from " + Json(low).dump() + " to " + Json(high).dump();
-  if (!it->is_number()) return Quote(key) + " must be a number " + range + ", not " + it->dump();
+  if (!it->is_number()) return Quote(key) + " must be a number " + range + ", not " + Shown(*it);
   const double v = it->get<double>();
   if (!std::isfinite(v) || v > high || (lowOpen ? v <= low : v < low))
-    return Quote(key) + " must be a number " + range + ", not " + it->dump();
+    return Quote(key) + " must be a number " + range + ", not " + Shown(*it);
   out = static_cast<float>(v);
   return std::nullopt;
 }
@@ -59,7 +67,7 @@ std::optional<std::string> ReadSound(const Json& entry, Sound& s) {
   if (auto p = ReadNumber(entry, "pitch", 0.0f, 3.0f, true, s.pitch)) return p;
   if (auto p = ReadNumber(entry, "pitchVariance", 0.0f, 1.0f, false, s.pitchVariance)) return p;
   if (const auto loop = entry.find("loop"); loop != entry.end()) {
-    if (!loop->is_boolean()) return "'loop' must be true or false, not " + loop->dump();
+    if (!loop->is_boolean()) return "'loop' must be true or false, not " + Shown(*loop);
     s.loop = loop->get<bool>();
   }
   return std::nullopt;
@@ -73,7 +81,7 @@ std::optional<std::string> ReadFootsteps(const Json& entry, FootstepSet& set) {
   for (std::size_t i = 0; i < clips->size(); ++i) {
     const Json& c = (*clips)[i];
     if (!c.is_string() || c.get<std::string>().empty())
-      return "clips[" + std::to_string(i) + "] must be a non-empty text, not " + c.dump();
+      return "clips[" + std::to_string(i) + "] must be a non-empty text, not " + Shown(c);
     set.clips.push_back(c.get<std::string>());
   }
   return ReadNumber(entry, "soundRange", 0.0f, 100.0f, false, set.soundRange);

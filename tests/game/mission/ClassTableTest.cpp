@@ -134,6 +134,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "classes[1]: the name \"Ok\" is already used"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// The message quotes the wrong value; one nested a million deep must be named, not written
+// out (that would overflow the stack and fill the log).
+TEST(ClassTableParse, ADeeplyNestedWrongValueIsNamedNotWrittenOut) {
+  constexpr std::size_t kDepth = 1'000'000;
+  const std::string json = R"({"classes": [{"Class_Name": "A", "cost": "0M", "Health": )" + std::string(kDepth, '[') +
+                           std::string(kDepth, ']') + "}]}";
+  std::vector<ClassObject> table;
+  std::string error;
+  EXPECT_FALSE(ParseClassTable(json, table, error));
+  EXPECT_NE(error.find("'Health' must be a whole number above 0, not an array"), std::string::npos) << error;
+  EXPECT_LT(error.size(), 200u);
+}
+
 struct PriceCase {
   const char* text;
   std::optional<Price> price;

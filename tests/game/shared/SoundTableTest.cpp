@@ -114,6 +114,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "footsteps.ally: clips[1] must be a non-empty text"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// The message quotes the wrong value; one nested a million deep must be named, not written
+// out (that would overflow the stack and fill the log).
+TEST(SoundTableParse, ADeeplyNestedWrongValueIsNamedNotWrittenOut) {
+  constexpr std::size_t kDepth = 1'000'000;
+  const std::string json = HEAD R"("sounds": [{"name": "w", "clip": "c", "volume": )" + std::string(kDepth, '[') +
+                           std::string(kDepth, ']') + "}]}";
+  SoundTable t;
+  std::string error;
+  EXPECT_FALSE(ParseSoundTable(json, t, error));
+  EXPECT_NE(error.find("'volume' must be a number from 0.0 to 1.0, not an array"), std::string::npos) << error;
+  EXPECT_LT(error.size(), 200u);
+}
+
 TEST(SoundTableFile, ErrorsNameTheFile) {
   SoundTable t;
   std::string error;
