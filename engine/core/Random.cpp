@@ -41,7 +41,13 @@ float Random::Value() {
   return static_cast<float>(NextU32() >> 8) * (1.0f / 16777215.0f);
 }
 
-float Random::Range(float a, float b) { return a + (b - a) * Value(); }
+float Random::Range(float a, float b) {
+  const float span = b - a;
+  const float v = Value();
+  if (std::isfinite(span)) return a + span * v;
+  // Ends too far apart for their distance to be a float (or not finite themselves).
+  return static_cast<float>(a + (static_cast<double>(b) - a) * v);
+}
 
 Vec3 Random::OnUnitSphere() {
   const float z = Range(-1.0f, 1.0f);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <set>
+#include <string>
 
 #include "engine/core/Random.h"
 
@@ -37,6 +40,25 @@ TEST(RandomTest, RealRangeIncludesBothEnds) {
   EXPECT_GT(hi, 0.999f);
   EXPECT_FLOAT_EQ(r.Range(2.5f, 2.5f), 2.5f);
   for (int i = 0; i < 100; ++i) EXPECT_LE(r.InsideUnitSphere().Magnitude(), 1.0f + 1e-5f);
+}
+
+TEST(RandomTest, RealRangeOfHugeSpanStaysFiniteAndInside) {
+  constexpr float kMax = std::numeric_limits<float>::max();
+  struct Case {
+    float a, b;
+  };
+  // The distance between the ends overflows a float.
+  const Case cases[] = {{-kMax, kMax}, {kMax, -kMax}, {-kMax, 1.0f}, {-3e38f, 2e38f}};
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(std::to_string(tc.a) + " .. " + std::to_string(tc.b));
+    Random r(11);
+    for (int i = 0; i < 1000; ++i) {
+      const float v = r.Range(tc.a, tc.b);
+      ASSERT_TRUE(std::isfinite(v));
+      ASSERT_GE(v, std::min(tc.a, tc.b));
+      ASSERT_LE(v, std::max(tc.a, tc.b));
+    }
+  }
 }
 
 TEST(RandomTest, SameSeedSameRun) {
