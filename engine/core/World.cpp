@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 namespace stackup {
@@ -52,7 +53,8 @@ void World::RunList(int list, Fn&& call) {
 
 void World::Step(float dt) {
   // 1. time, input
-  const float clamped = std::clamp(dt, 0.0f, time_.maximumDeltaTime_);
+  // A NaN frame time would stick in every clock for good; it counts as no time.
+  const float clamped = std::isnan(dt) ? 0.0f : std::clamp(dt, 0.0f, time_.maximumDeltaTime_);
   time_.unscaledDeltaTime_ = clamped;
   time_.deltaTime_ = clamped * time_.timeScale_;
   time_.time_ += time_.deltaTime_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/support/WorldFixture.h"
 
 namespace stackup {
@@ -103,6 +105,18 @@ TEST_F(TimerTest, ARepeatFasterThanTheFrameDoesNotHoldBackOtherCalls) {
   Frames(3, 0.1f);
   EXPECT_EQ(clock.count("Dong"), 1);
   EXPECT_GE(clock.count("Ding"), 3);
+}
+
+TEST_F(TimerTest, AFrameTimeThatIsNotANumberCountsAsNoTime) {
+  clock.Invoke("Ding", 0.5f);
+  for (const float bad : {std::numeric_limits<float>::quiet_NaN(), -1.0f, -std::numeric_limits<float>::infinity()}) {
+    world.Step(bad);
+    EXPECT_FLOAT_EQ(world.time().time(), 0.0f);
+    EXPECT_FLOAT_EQ(world.time().unscaledTime(), 0.0f);
+  }
+  EXPECT_EQ(clock.count("Ding"), 0);
+  Seconds(0.6f);
+  EXPECT_EQ(clock.count("Ding"), 1);
 }
 
 TEST_F(TimerTest, DestroyedOwnerNeverFires) {
