@@ -245,24 +245,23 @@ void World::DestroyNow(GameObject& root) {
     if (dying.insert(&o).second) subtree.push_back(&o);
   };
   gather(root);
-  // Callbacks may parent more objects under the tree; those go with it, so repeat until
-  // a round adds none.
-  for (std::size_t done = 0; done < subtree.size();) {
-    const std::size_t begin = done;
-    for (std::size_t i = begin; i < subtree.size(); ++i)
+  // Callbacks may parent more objects under the tree or add components to it; those go
+  // too, with their own callbacks, so repeat until a round finds nothing new.
+  std::unordered_set<const Component*> told;
+  std::vector<Component*> round;
+  for (;;) {
+    for (std::size_t i = 0; i < subtree.size(); ++i)
       for (Transform* ch : subtree[i]->transform().children()) gather(ch->gameObject());
-    const std::size_t end = subtree.size();
-    for (std::size_t i = begin; i < end; ++i) {
-      subtree[i]->destroyRequested_ = true;
-      for (auto& c : subtree[i]->components_) c->destroyed_ = true;
+    round.clear();
+    for (GameObject* o : subtree) {
+      o->destroyRequested_ = true;
+      for (auto& c : o->components_)
+        if (told.insert(c.get()).second) round.push_back(c.get());
     }
-    for (std::size_t i = begin; i < end; ++i)
-      for (std::size_t j = 0; j < subtree[i]->components_.size(); ++j) UpdateLiveness(*subtree[i]->components_[j]);
-    for (std::size_t i = begin; i < end; ++i)
-      for (std::size_t j = 0; j < subtree[i]->components_.size(); ++j) subtree[i]->components_[j]->OnDestroy();
-    done = end;
-    for (std::size_t i = 0; i < end; ++i)
-      for (Transform* ch : subtree[i]->transform().children()) gather(ch->gameObject());
+    if (round.empty()) break;
+    for (Component* c : round) c->destroyed_ = true;
+    for (Component* c : round) UpdateLiveness(*c);
+    for (Component* c : round) c->OnDestroy();
   }
   // After the last callbacks, which may themselves have scheduled something.
   for (GameObject* o : subtree)

@@ -283,6 +283,27 @@ TEST_F(LifecycleTest, TreeChangedDuringItsDestroyLeavesNoDanglingLinks) {
   }
 }
 
+// Adds a component to its own dying object from OnDestroy.
+struct AddsLate : Behaviour<AddsLate> {
+  CallLog* log;
+  explicit AddsLate(CallLog& l) : log(&l) {}
+  void OnDestroy() override {
+    auto& late = gameObject().AddComponent<Probe>(*log, "late");
+    late.Invoke("Tick", 0.05f);
+  }
+};
+
+TEST_F(LifecycleTest, ComponentAddedDuringItsObjectsDestroyIsToldAndFreed) {
+  GameObject& go = world.CreateObject("a");
+  go.AddComponent<AddsLate>(log);
+  Frames(1);
+  world.Destroy(go);
+  Frames(1);
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"late:Awake", "late:OnEnable", "late:OnDisable", "late:OnDestroy"}));
+  EXPECT_EQ(world.timers().pending(), 0u);
+  EXPECT_TRUE(world.objects().empty());
+}
+
 // A template's components all exist before any of them wakes.
 struct NeedsSibling : Behaviour<NeedsSibling> {
   bool sawSibling = false;
