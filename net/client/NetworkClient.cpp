@@ -204,6 +204,10 @@ bool NetworkClient::SetRoomOpen(bool open) {
 }
 
 bool NetworkClient::SetRoomProperty(const std::string& key, int value) {
+  if (inRoom() && !isHost()) {
+    world_.log().Warn("network: room property '" + key + "' not set: only the host sets room properties");
+    return false;
+  }
   if (!inRoom() || key.empty() || key.size() > kMaxPropertyKeyLength) {
     world_.log().Warn("network: room property '" + key + "' not set" + (inRoom() ? ": bad key" : ": not in a room"));
     return false;

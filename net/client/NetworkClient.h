@@ -78,7 +78,7 @@ class NetworkClient final : public WorldSystem {
   const NetPlayer* FindPlayer(int actor) const;
   // Host only: open or close the room to new players.
   bool SetRoomOpen(bool open);
-  // Set an integer custom property of the room (seen by every peer, and by later joiners).
+  // Host only: set an integer custom property of the room (seen by every peer, and by later joiners).
   bool SetRoomProperty(const std::string& key, int value);
   std::optional<int> RoomPropertyValue(std::string_view key) const;
   const std::string& playerName() const { return playerName_; }

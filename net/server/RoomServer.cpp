@@ -127,7 +127,7 @@ void RoomServer::HandleFrame(PeerId id, Peer& peer, const RawFrame& frame) {
       return SendToRoom(*room, RoomOpenChangedMsg{room->open}, id);
     }
     case MessageType::SetProperty: {
-      if (!room) return Drop(id, peer, "property outside a room");
+      if (!room || room->host != peer.actor) return Drop(id, peer, "only the host sets room properties");
       auto& m = std::get<SetPropertyMsg>(*msg);
       auto it = std::find_if(room->properties.begin(), room->properties.end(),
                              [&](const RoomProperty& p) { return p.key == m.key; });

@@ -70,6 +70,12 @@ TEST(NetRooms, CustomPropertiesNotifyEveryPeerAndReachLateJoiners) {
   host.net->SetRoomProperty("night", 0);
   peers.Step(3);
   EXPECT_EQ(other.net->RoomPropertyValue("night"), 0);
+  // The map choice is the host's; a guest's attempt changes nothing anywhere.
+  EXPECT_FALSE(other.net->SetRoomProperty("roomIndex", 6));
+  peers.Step(3);
+  EXPECT_EQ(other.net->RoomPropertyValue("roomIndex"), 3);
+  EXPECT_EQ(host.net->RoomPropertyValue("roomIndex"), 3);
+  EXPECT_FALSE(other.listener->Saw("Prop:roomIndex=6"));
 
   // A late joiner can read them when it is told it joined.
   struct ReadOnJoin : NetworkCallbacks {

@@ -126,6 +126,7 @@ TEST_F(NetRoomServer, RuleBreakersAreDroppedAndLoggedWhileOtherRoomsCarryOn) {
       {"destroy of a scene view by a client", 2, DestroyMsg{0, 3}, "does not own"},
       {"state of another's view", 2, StateMsg{0, 1 * kViewIdsPerActor + 1, 1, {}}, "does not own"},
       {"closing the room as a client", 2, SetRoomOpenMsg{false}, "only the host"},
+      {"a room property set by a client", 4, SetPropertyMsg{"roomIndex", 6}, "only the host"},
       {"a call to a player not in the room", 2, RpcMsg{0, RpcTarget::ToPlayer, 7, 1, "M", {}}, "not in the room"},
       {"a second hello", 4, HelloMsg{kProtocolVersion, "b", "1.1", "again"}, "second hello"},
       {"a server-only message", 4, WelcomeMsg{"EU"}, "may not send"},
