@@ -16,6 +16,7 @@ struct InProcessHub::InFlight {
   std::size_t endpoint;
   std::uint32_t generation;
   bool toServer;
+  Sink* server;  // the server the endpoint was talking to when this was sent
   TransportEvent event;
 };
 
@@ -127,7 +128,8 @@ void InProcessHub::Enqueue(std::size_t endpoint, bool toServer, TransportEvent e
   double& last = ep.lastArrival[toServer ? 0 : 1];
   due = std::max(due, last);
   last = due;
-  queue_.emplace(std::make_pair(due, nextSeq_++), InFlight{endpoint, ep.generation, toServer, std::move(event)});
+  queue_.emplace(std::make_pair(due, nextSeq_++),
+                 InFlight{endpoint, ep.generation, toServer, toServer ? ep.server : nullptr, std::move(event)});
 }
 
 void InProcessHub::Advance(double seconds) {
@@ -143,8 +145,9 @@ void InProcessHub::Deliver(InFlight& item) {
     ep.inbox.push_back(std::move(item.event));
     return;
   }
-  if (!ep.server) return;
-  RoomServer& server = ep.server->server();
+  // A reconnect may have moved the endpoint to another region while this was on its way.
+  if (!item.server) return;
+  RoomServer& server = item.server->server();
   const auto peer = static_cast<PeerId>(item.endpoint);
   switch (item.event.kind) {
     case TransportEvent::Kind::Connected:

@@ -63,5 +63,23 @@ TEST(NetHub, LatencyDelaysDelivery) {
   EXPECT_LE(frames, 15);
 }
 
+// Leaving and connecting to another region at once: what was still on its way (the leave
+// among it) must reach the old region's server, not the new one.
+TEST(NetHub, AReconnectToAnotherRegionStillLeavesTheOldOne) {
+  NetPeers peers;
+  Peer& host = peers.Join("Host");
+  Peer& mover = peers.Join("Mover");
+  peers.hub.SetConditions({0.05, 0, 0});
+  mover.net->Disconnect();
+  mover.net->settings().preferredRegion = "US";
+  ASSERT_TRUE(mover.net->ConnectUsingSettings("1.1"));
+  ASSERT_TRUE(peers.StepUntil([&] { return mover.net->inRoom(); }));
+  peers.Step(10);
+  EXPECT_TRUE(host.listener->Saw("Left:2"));
+  EXPECT_EQ(host.net->playerCount(), 1);
+  EXPECT_EQ(peers.hub.server("EU").userCount(), 1u);
+  EXPECT_EQ(peers.hub.server("US").userCount(), 1u);
+}
+
 }  // namespace
 }  // namespace stackup::net::test
