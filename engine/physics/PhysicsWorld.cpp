@@ -36,6 +36,10 @@ bool SamePose(const bullet::Pose& a, const bullet::Pose& b) {
   return (a.position - b.position).SqrMagnitude() < 1e-12f && std::abs(std::abs(a.rotation.Dot(b.rotation)) - 1.0f) < 1e-7f;
 }
 
+bool FinitePose(const Transform& t) {
+  return t.position().IsFinite() && t.rotation().IsFinite() && t.lossyScale().IsFinite();
+}
+
 int Depth(const Transform& t) {
   int d = 0;
   for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
@@ -520,6 +524,14 @@ void PhysicsWorld::Impl::SyncCollider(int i) {
   const std::uint32_t v = r.transform->version();
   if (v == r.version) return;
   r.version = v;
+  // A non-finite pose would poison Bullet's broadphase and the query trees: stay where it was.
+  if (!FinitePose(*r.transform)) {
+    if (!r.poseWarned)
+      world.log().Warn("Physics: the collider on '" + r.object_->name() + "' has a non-finite transform; it stays where it was");
+    r.poseWarned = true;
+    return;
+  }
+  r.poseWarned = false;
   const int body = FindBody(*r.transform);
   if (body != r.body || !(r.transform->lossyScale() == r.shape.scale)) {
     ReAddCollider(*r.collider);  // new parent body or new scale: build afresh
@@ -555,6 +567,13 @@ void PhysicsWorld::Impl::PushBodies() {
     const std::uint32_t v = b.transform->version();
     if (v == b.version) continue;
     b.version = v;
+    if (!FinitePose(*b.transform)) {
+      if (!b.poseWarned)
+        world.log().Warn("Physics: the Rigidbody on '" + rb.gameObject().name() + "' has a non-finite transform; it stays where it was");
+      b.poseWarned = true;
+      continue;
+    }
+    b.poseWarned = false;
     const bullet::Pose p = ObjectPose(*b.transform);
     if (rb.isKinematic()) {
       const bullet::Pose now = scene.BodyPose(b.id);

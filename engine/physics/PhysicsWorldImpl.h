@@ -36,6 +36,7 @@ struct PhysicsWorld::Impl {
     int body = -1;           // attached body record
     Id object = -1;          // own backend object (scenery or trigger)
     bullet::Pose relative;   // compound child: pose in the body's object frame
+    bool poseWarned = false; // its transform went non-finite and that was logged
   };
   struct BodyRec {
     Rigidbody* rb = nullptr;
@@ -45,6 +46,7 @@ struct PhysicsWorld::Impl {
     std::vector<int> triggers;  // trigger colliders riding along
     std::uint32_t version = 0;
     Vec3 velocityBefore;        // at the start of the step, for contact reports
+    bool poseWarned = false;    // its transform went non-finite and that was logged
     bool live = false;
   };
   struct JointRec {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 
 #include "PhysicsFixture.h"
@@ -200,6 +201,50 @@ TEST_F(PhysicsTest, MovedSceneryIsSeenAfterTheNextStep) {
 
 // Scenery moves between the query trees as it settles, moves and goes; every stage must
 // find each collider exactly once, where it is.
+// A transform that went non-finite must not reach the simulation or the query trees: the
+// collider or body stays where it last was, and comes back once the transform is finite again.
+TEST_F(PhysicsTest, NonFiniteTransformsLeaveTheLastPoseInPlace) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const Vec3& bad : {Vec3{nan, 0, 0}, Vec3{0, inf, 0}}) {
+    World w;
+    PhysicsWorld& p = w.Install(std::make_unique<PhysicsWorld>(w));
+    GameObject& wall = w.CreateObject("wall");
+    wall.transform().SetPosition({0, 0, 5});
+    wall.AddComponent<BoxCollider>(Vec3{}, Vec3{1, 1, 1});
+    GameObject& floor = w.CreateObject("floor");
+    floor.transform().SetPosition({0, -0.5f, 0});
+    floor.AddComponent<BoxCollider>(Vec3{}, Vec3{40, 1, 40});
+    GameObject& ball = w.CreateObject("ball");
+    ball.transform().SetPosition({3, 2, 0});
+    ball.AddComponent<SphereCollider>(Vec3{}, 0.25f);
+    ball.AddComponent<Rigidbody>();
+    GameObject& other = w.CreateObject("other");
+    other.transform().SetPosition({-3, 2, 0});
+    other.AddComponent<SphereCollider>(Vec3{}, 0.25f);
+    Rigidbody& otherBody = other.AddComponent<Rigidbody>();
+    const float dt = w.time().fixedDeltaTime();
+    w.Step(dt);
+    wall.transform().SetPosition(bad);
+    ball.transform().SetPosition(bad);
+    for (int i = 0; i < 5; ++i) w.Step(dt);
+    EXPECT_FALSE(w.log().Lines().empty());
+    auto hit = p.Raycast({0, 0, 0}, {0, 0, 1}, 20);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->distance, 4.5f, 1e-4f);
+    EXPECT_TRUE(otherBody.velocity().IsFinite());
+    EXPECT_TRUE(other.transform().position().IsFinite());
+    wall.transform().SetPosition({0, 0, 8});
+    ball.transform().SetPosition({3, 2, 0});
+    for (int i = 0; i < 100; ++i) w.Step(dt);
+    hit = p.Raycast({0, 0, 0}, {0, 0, 1}, 20);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->distance, 7.5f, 1e-4f);
+    EXPECT_NEAR(ball.transform().position().y, 0.25f, 0.05f);
+    EXPECT_NEAR(other.transform().position().y, 0.25f, 0.05f);
+  }
+}
+
 TEST_F(PhysicsTest, SceneryIsFoundOnceThroughSettlingMovingAndRemoval) {
   std::vector<BoxCollider*> row;
   for (int i = 0; i < 40; ++i) row.push_back(&Box("b" + std::to_string(i), {2.0f * i + 2, 0, 0}, {1, 1, 1}));
