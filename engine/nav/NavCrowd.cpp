@@ -14,6 +14,7 @@
 
 #include "engine/nav/internal/NavGraph.h"
 #include "engine/nav/internal/NavMeshImpl.h"
+#include "engine/nav/internal/NearestPoly.h"
 
 namespace stackup {
 namespace {
@@ -217,6 +218,7 @@ struct NavCrowd::Impl {
   dtNavMeshQuery* query = nullptr;
   dtQueryFilter filter;
   std::unique_ptr<navdetail::NavGraph> graph;
+  std::unique_ptr<navdetail::NearestPoly> nearest;
   std::unique_ptr<Slot[]> slots;
   std::vector<dtPolyRef> path = std::vector<dtPolyRef>(kMaxPath);
   mutable std::vector<float> cornerVerts = std::vector<float>((kMaxPath + 2) * 3);
@@ -229,13 +231,7 @@ struct NavCrowd::Impl {
   }
 
   dtPolyRef Nearest(const Vec3& p, const Vec3& extents, Vec3& out) const {
-    const float c[3] = {p.x, p.y, p.z};
-    const float e[3] = {extents.x, extents.y, extents.z};
-    float n[3] = {p.x, p.y, p.z};
-    dtPolyRef ref = 0;
-    if (dtStatusFailed(query->findNearestPoly(c, e, &filter, &ref, n))) return 0;
-    out = V(n);
-    return ref;
+    return nearest->Find(*query, filter, p, extents, out);
   }
 
   // Corners of the path ahead (at most maxCorners) and the distance through them from the
@@ -354,6 +350,7 @@ NavCrowd::NavCrowd(const NavMesh& mesh, int capacity, float maxAgentRadius) : im
   m.query = dtAllocNavMeshQuery();
   if (!m.query || dtStatusFailed(m.query->init(mesh.impl()->mesh, kQueryNodes))) return;
   m.graph = std::make_unique<navdetail::NavGraph>(mesh);
+  m.nearest = std::make_unique<navdetail::NearestPoly>(*mesh.impl()->mesh);
   dtCrowd* crowd = dtAllocCrowd();
   if (!crowd) return;
   if (!crowd->init(capacity, std::max(0.1f, maxAgentRadius), mesh.impl()->mesh)) {

@@ -9,6 +9,7 @@
 
 #include "engine/nav/internal/NavGraph.h"
 #include "engine/nav/internal/NavMeshImpl.h"
+#include "engine/nav/internal/NearestPoly.h"
 
 namespace stackup {
 namespace {
@@ -24,19 +25,14 @@ struct NavQuery::Impl {
   dtNavMeshQuery* query = nullptr;
   dtQueryFilter filter;  // every area, every flag
   std::unique_ptr<navdetail::NavGraph> graph;
+  std::unique_ptr<navdetail::NearestPoly> nearest;
   std::vector<dtPolyRef> path = std::vector<dtPolyRef>(kMaxPathPolys);
   std::vector<Vec3> straight = std::vector<Vec3>(kMaxPathPolys + 2);
   ~Impl() { dtFreeNavMeshQuery(query); }
 
   // Snap a point onto the mesh; ref 0 when there is nothing in the box.
   dtPolyRef Nearest(const Vec3& p, const Vec3& extents, Vec3& out) const {
-    dtPolyRef ref = 0;
-    float nearest[3] = {p.x, p.y, p.z};
-    const float c[3] = {p.x, p.y, p.z};
-    const float e[3] = {extents.x, extents.y, extents.z};
-    if (dtStatusFailed(query->findNearestPoly(c, e, &filter, &ref, nearest))) return 0;
-    if (ref) out = {nearest[0], nearest[1], nearest[2]};
-    return ref;
+    return nearest->Find(*query, filter, p, extents, out);
   }
 };
 
@@ -48,6 +44,7 @@ NavQuery::NavQuery(const NavMesh& mesh, int maxNodes) : impl_(std::make_unique<I
     impl_->query = nullptr;
   }
   impl_->graph = std::make_unique<navdetail::NavGraph>(mesh);
+  impl_->nearest = std::make_unique<navdetail::NearestPoly>(*mesh.impl()->mesh);
 }
 
 NavQuery::~NavQuery() = default;

@@ -45,6 +45,10 @@ TEST_F(NavQueryTest, SamplePositionFindsTheMeshOnlyNearIt) {
       {"infinite position", {0, kInf, 0}, {2, 4, 2}, NavStatus::InvalidInput},
       {"nan extents", {3, 0, 3}, {kNaN, 1, 1}, NavStatus::InvalidInput},
       {"negative extents", {3, 0, 3}, {1, -1, 1}, NavStatus::InvalidInput},
+      // Boxes far wider than the mesh: only the tiles that exist may be visited.
+      {"huge search box", {3, 0, 3}, {1e6f, 1e6f, 1e6f}, NavStatus::Ok},
+      {"far off, box reaching back", {2e6f, 0, -2e6f}, {2.1e6f, 10, 2.1e6f}, NavStatus::Ok},
+      {"far off, box short of the mesh", {2e6f, 0, 0}, {1e6f, 10, 1e6f}, NavStatus::NotFound},
   };
   for (const SampleCase& c : cases) {
     SCOPED_TRACE(c.name);
