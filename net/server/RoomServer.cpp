@@ -50,6 +50,7 @@ void RoomServer::OnDisconnect(PeerId id) {
   Peer* peer = Find(id);
   if (!peer) return;
   if (peer->room >= 0) LeaveRoom(id, *peer);
+  if (peer->pool >= 0) ReleasePool(peer->pool);
   for (auto& b : peer->out) b.clear();
   peer->connected = false;
   --users_;
@@ -165,8 +166,18 @@ void RoomServer::HandleHello(PeerId id, Peer& peer, std::span<const std::uint8_t
   ++stats_.messagesIn;
   // Length-prefixed, so no identifier and version can run together into another pair.
   std::string key = std::to_string(hello.appId.size()) + ':' + hello.appId + hello.gameVersion;
-  auto [it, added] = poolIndex_.try_emplace(key, static_cast<int>(pools_.size()));
-  if (added) pools_.emplace_back();
+  auto [it, added] = poolIndex_.try_emplace(key, 0);
+  if (added) {
+    if (freePools_.empty()) {
+      it->second = static_cast<int>(pools_.size());
+      pools_.emplace_back();
+    } else {
+      it->second = freePools_.back();
+      freePools_.pop_back();
+    }
+    pools_[it->second].key = key;
+  }
+  ++pools_[it->second].peers;
   peer.greeted = true;
   peer.pool = it->second;
   peer.name = std::move(hello.playerName);
@@ -267,6 +278,15 @@ void RoomServer::HandleRelay(PeerId id, Peer& peer, const RawFrame& frame) {
 void RoomServer::Remember(PeerId id, Peer& peer, Room& room, std::int32_t viewId) {
   // Live peers already have the message; only joiners miss out, and only in a runaway room.
   if (!room.buffered.Append(viewId, scratch_)) Drop(id, peer, "room history full; not kept for joiners");
+}
+
+void RoomServer::ReleasePool(int index) {
+  // Identifiers come from the network, so a pool nobody uses any more must not stay behind.
+  Pool& pool = pools_[index];
+  if (--pool.peers > 0) return;
+  poolIndex_.erase(pool.key);
+  pool = Pool{};
+  freePools_.push_back(index);
 }
 
 int RoomServer::CreateRoom(int pool, std::uint8_t maxPlayers) {

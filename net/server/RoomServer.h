@@ -48,6 +48,8 @@ class RoomServer {
   const ServerStats& stats() const { return stats_; }
   std::size_t userCount() const { return users_; }
   std::size_t roomCount() const;
+  // Pools (application identifier and version pairs) that still have a connection.
+  std::size_t poolCount() const { return poolIndex_.size(); }
 
  private:
   struct Peer {
@@ -79,6 +81,8 @@ class RoomServer {
   };
   struct Pool {
     std::vector<int> rooms;
+    std::size_t peers = 0;  // greeted connections; at zero the pool is forgotten
+    std::string key;
   };
 
   Peer* Find(PeerId peer);
@@ -91,6 +95,8 @@ class RoomServer {
   void JoinRoom(PeerId id, Peer& peer, int roomIndex);
   void LeaveRoom(PeerId id, Peer& peer);
   int CreateRoom(int pool, std::uint8_t maxPlayers);
+  // One greeted connection of the pool has gone.
+  void ReleasePool(int index);
   void Drop(PeerId id, Peer& peer, std::string_view why);
   // Tell the peer why, send what is queued for it, and end its connection.
   void Kick(PeerId id, Peer& peer, DisconnectCause cause);
@@ -109,6 +115,7 @@ class RoomServer {
   std::vector<Room> rooms_;
   std::vector<int> freeRooms_;
   std::vector<Pool> pools_;
+  std::vector<int> freePools_;
   std::unordered_map<std::string, int> poolIndex_;
   std::vector<std::uint8_t> scratch_;  // one stamped frame on its way to its recipients
   std::vector<std::uint8_t> encodeScratch_;

@@ -214,6 +214,24 @@ TEST_F(NetRoomServer, TheEarliestRemainingPlayerBecomesHost) {
   EXPECT_EQ(server.stats().dropped, 0u);
 }
 
+TEST_F(NetRoomServer, APoolIsForgottenWithItsLastConnection) {
+  // Every made-up identifier a connection brings must not stay on the server after it goes.
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_TRUE(server.OnConnect(5));
+    Send(5, HelloMsg{kProtocolVersion, "made-up-" + std::to_string(i), "1.1", "x"});
+    if (i % 2) Send(5, CreateRoomMsg{2});
+    server.OnDisconnect(5);
+  }
+  EXPECT_EQ(server.poolCount(), 0u);
+  // A pool in use stays, and a newcomer with the same pair still finds its room.
+  Enter(1);
+  Enter(6, "other");
+  server.OnDisconnect(6);
+  EXPECT_EQ(server.poolCount(), 1u);
+  Enter(2);
+  EXPECT_EQ(server.roomCount(), 1u);  // 2 joined 1's room instead of making one
+}
+
 TEST_F(NetRoomServer, AnEmptiedRoomIsClosedAndItsHistoryForgotten) {
   Enter(1);
   Send(1, InstantiateMsg{0, kViewIdsPerActor + 1, "X", {}, {}});
