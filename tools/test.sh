@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 for config in release asan; do
   echo "== $config: build"
   bash tools/build.sh "$config"
