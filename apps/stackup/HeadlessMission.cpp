@@ -13,7 +13,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/frontend/PrefKeys.h"
 #include "game/frontend/PrefsFirstRun.h"
-#include "game/mission/GameWorld.h"
+#include "game/setup/GameWorld.h"
 #include "game/mission/MapScenes.h"
 #include "game/mission/MapTable.h"
 #include "net/client/NetworkClient.h"

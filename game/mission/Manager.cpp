@@ -307,6 +307,21 @@ void Manager::ExtractNow() {
   Invoke("MissionFinish", 2.0f);
 }
 
+void Manager::PlayerStarted(Player& started) {
+  player = &started;
+  UpdateAbilities();
+  SetMap();
+}
+
+void Manager::HideCommands() {
+  for (const auto& button : Commands)
+    if (GameObject* g = button.get()) g->SetActive(false);
+}
+
+void Manager::MapNightVisionOn() {
+  if (LevelHolder* h = levelholder.get()) h->NightVisionOn();
+}
+
 void Manager::GotDowned() {
   if (net::NetworkView* view = pv.get()) view->RPC("GotDownedRPC", net::RpcTarget::ToHost);
   else GotDownedRPC();

@@ -14,6 +14,7 @@
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
 #include "game/player/HolsterPlan.h"
+#include "game/player/PlayerMission.h"
 #include "game/shared/PlayerMarker.h"
 
 namespace stackup {
@@ -29,7 +30,6 @@ class Drone;
 class GameObject;
 class GunScript;
 class Input;
-class Manager;
 class MiniCam;
 class PickUpColliders;
 class PlayerGFX;
@@ -232,7 +232,7 @@ class Player : public Behaviour<Player>, public PlayerMarker {
   Ref<GameObject> CamRotation;
   Ref<PlayerGFX> playerGFX;
   Ref<net::NetworkView> pv;
-  Ref<Manager> manager;
+  MissionRef manager;
   Ref<AudioManager> audioManager;
   Ref<SoundManager> footstepAudio;
   Ref<CameraShaker> camshake;

@@ -16,7 +16,7 @@
 #include "game/mission/MapSceneBuilder.h"
 #include "game/mission/MapScenes.h"
 #include "game/mission/MapTable.h"
-#include "game/mission/MissionScene.h"
+#include "game/setup/MissionScene.h"
 #include "game/mission/NetViewDestroy.h"
 #include "game/mission/NetViewObjectManager.h"
 #include "net/client/NetworkView.h"

@@ -9,7 +9,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefStore.h"
-#include "game/mission/GameWorld.h"
+#include "game/setup/GameWorld.h"
 #include "game/mission/LevelHolder.h"
 #include "game/mission/Manager.h"
 #include "game/mission/MapScenes.h"

@@ -1,4 +1,4 @@
-#include "game/mission/GameWorld.h"
+#include "game/setup/GameWorld.h"
 
 #include <filesystem>
 #include <system_error>
@@ -15,7 +15,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
-#include "game/mission/MissionScene.h"
+#include "game/setup/MissionScene.h"
 #include "game/player/PlayerTemplate.h"
 #include "game/player/PlayerValues.h"
 #include "net/client/NetworkClient.h"

@@ -1,4 +1,4 @@
-#include "game/mission/MissionScene.h"
+#include "game/setup/MissionScene.h"
 
 #include <filesystem>
 #include <memory>
