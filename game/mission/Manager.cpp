@@ -135,7 +135,8 @@ void Manager::SetMap() {
     levelindex = store ? Read(*store, pref::CurrentLevelIndex) : 0;
     nightmode = store ? Read(*store, pref::NightMode) : 0;
     if (store && Read(*store, pref::QuickPlay) == 1) {
-      levelindex = world().random().Range(0, 7);  // the restaurant is never drawn
+      const std::vector<int> drawn = QuickPlayMaps();
+      levelindex = drawn[static_cast<std::size_t>(world().random().Range(0, static_cast<int>(drawn.size())))];
       nightmode = world().random().Range(0, 2);
     }
     if (net) {

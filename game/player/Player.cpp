@@ -129,6 +129,10 @@ void Player::Update() {
   UpdateDrag();            // 17
 }
 
+void Player::LateUpdate() {
+  // Not built yet: the hook line comes with the grappling hook's movement action.
+}
+
 bool Player::Aiming() const { return currentGunScript && currentGunScript->Aiming; }
 
 bool Player::Grounded() const { return rbfps && rbfps->m_IsGrounded; }

@@ -51,6 +51,8 @@ class Player : public Behaviour<Player>, public PlayerMarker {
   void Start() override;
   // The frame of the local player, in its fixed order.
   void Update() override;
+  // After every object has moved this frame: the grappling hook's line follows the hand.
+  void LateUpdate() override;
 
   // --- holster family: each locks actions, holsters the gun script and reschedules ------
   // Gun away after 0.5 s, rig shown after 0.5 s, gun back after t + 0.5 s.
@@ -245,7 +247,7 @@ class Player : public Behaviour<Player>, public PlayerMarker {
   bool Aiming() const;
   bool Grounded() const;
   Input* input_() const;
-  // Steps of the frame that belong to this file's Parts.
+  // Steps of the frame kept in Player.cpp: look, sound, body and the switch and revive keys.
   void CameraShakeInfluence();
   void Footsteps();
   void AvatarParameters();

@@ -4,7 +4,9 @@
 
 namespace stackup {
 
-void Player::GadgetUpdate() {}
+void Player::GadgetUpdate() {
+  // Not built yet: the gadget keys come with the gadgets themselves (throwables, charges, drone).
+}
 
 void Player::NightVision() {
   if (PlayerMission* m = manager.get()) m->MapNightVisionOn();
