@@ -307,11 +307,10 @@ std::vector<std::string> LoadMissionSceneContent(const std::string& contentDir, 
   std::vector<std::string> problems;
   if (const ConfigStatus status = LoadMissionSceneConfig(MissionSceneConfigPath(contentDir), out.config); !status)
     problems.push_back("Mission scene: using the built-in layout: " + status.message);
-  std::string error;
-  if (!LoadClassTable(std::filesystem::path(contentDir) / kClassTableFile, out.classes, error))
-    problems.push_back("Mission scene: no class table: " + error);
-  if (!LoadSoundTable(std::filesystem::path(contentDir) / kSoundTableFile, out.sounds, error))
-    problems.push_back("Mission scene: no named sounds: " + error);
+  if (const LoadStatus status = LoadClassTable(std::filesystem::path(contentDir) / kClassTableFile, out.classes); !status)
+    problems.push_back("Mission scene: no class table: " + status.message);
+  if (const LoadStatus status = LoadSoundTable(std::filesystem::path(contentDir) / kSoundTableFile, out.sounds); !status)
+    problems.push_back("Mission scene: no named sounds: " + status.message);
   return problems;
 }
 
