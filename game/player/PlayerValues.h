@@ -3,10 +3,12 @@
 // (format in content/README.md, "Player"). Nothing is thrown: a file that is missing, not
 // JSON, or has a missing, unknown or out-of-range value fails with one message naming the
 // file, the place and the problem, and the values are left as they were.
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/LoadStatus.h"
 #include "engine/math/Vec3.h"
 
 namespace stackup {
@@ -50,16 +52,10 @@ struct PlayerValues {
   float soundRange = 2.0f;
 };
 
-struct PlayerValuesStatus {
-  bool ok = true;
-  std::string message;  // empty when ok
-  explicit operator bool() const { return ok; }
-};
-
 // Parse `text`, which came from `fileName` (used in messages only); `out` changes only on success.
-PlayerValuesStatus ParsePlayerValues(std::string_view text, std::string_view fileName, PlayerValues& out);
+LoadStatus ParsePlayerValues(std::string_view text, std::string_view fileName, PlayerValues& out);
 // Read and parse a values file.
-PlayerValuesStatus LoadPlayerValues(const std::string& path, PlayerValues& out);
+LoadStatus LoadPlayerValues(const std::filesystem::path& path, PlayerValues& out);
 // content/player/player.json of this source tree.
 std::string DefaultPlayerValuesPath();
 

@@ -82,7 +82,7 @@ GameWorldStatus InstallGameSystems(World& world, const GameWorldOptions& options
   net.settings() = options.network;
 
   PlayerValues values;
-  if (const PlayerValuesStatus loaded = LoadPlayerValues((dir / "player/player.json").string(), values); !loaded)
+  if (const LoadStatus loaded = LoadPlayerValues(dir / "player/player.json", values); !loaded)
     problem("Player: using the built-in values: " + loaded.message);
   RegisterPlayerTemplates(world, values);
 

@@ -305,7 +305,7 @@ std::string MissionSceneConfigPath(const std::string& contentDir) { return conte
 
 std::vector<std::string> LoadMissionSceneContent(const std::string& contentDir, MissionSceneContent& out) {
   std::vector<std::string> problems;
-  if (const ConfigStatus status = LoadMissionSceneConfig(MissionSceneConfigPath(contentDir), out.config); !status)
+  if (const LoadStatus status = LoadMissionSceneConfig(MissionSceneConfigPath(contentDir), out.config); !status)
     problems.push_back("Mission scene: using the built-in layout: " + status.message);
   if (const LoadStatus status = LoadClassTable(std::filesystem::path(contentDir) / kClassTableFile, out.classes); !status)
     problems.push_back("Mission scene: no class table: " + status.message);
