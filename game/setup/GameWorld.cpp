@@ -60,7 +60,7 @@ GameWorldStatus InstallGameSystems(World& world, const GameWorldOptions& options
   // Layer names first, so the collision pairs of the settings file find them.
   ApplyGameLayers(world.layers());
   world.Install(std::make_unique<PhysicsWorld>(world));
-  if (const LayerSettingsResult layers = LoadLayerSettings(world, (dir / "physics/layers.json").string()); !layers.ok())
+  if (const LoadStatus layers = LoadLayerSettings(world, dir / "physics/layers.json"); !layers)
     status.problems.push_back(layers.message);
   world.Install(std::make_unique<NavWorld>(world));
 
