@@ -73,8 +73,8 @@ GameWorldStatus InstallGameSystems(World& world, const GameWorldOptions& options
                               " in " + graphs.string() + " did not load");
 
   AudioSystem& audio = world.Install(std::make_unique<AudioSystem>(world));
-  if (const fs::path clips = dir / "audio/clips.json"; !audio.LoadClipTable(clips))
-    status.problems.push_back("Audio: no clip table from " + clips.string());
+  if (const LoadStatus clips = audio.LoadClipTable(dir / "audio/clips.json"); !clips)
+    status.problems.push_back(clips.message);
 
   world.Install(std::make_unique<RenderSystem>(world));
   world.Install(std::make_unique<UiSystem>(world));
