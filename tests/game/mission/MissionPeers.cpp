@@ -69,8 +69,8 @@ MissionPeer& MissionPeers::Make(const std::function<void(PrefStore&)>& prefs,
   options.network.preferredRegion = "EU";
   options.network.gameVersion = "1.1";
   options.localPlayer = player == LocalPlayer::Real;
-  const GameWorldStatus installed = InstallGameSystems(w, options, std::move(transport));
-  EXPECT_TRUE(installed) << (installed.problems.empty() ? "" : installed.problems.front());
+  const LoadStatus installed = InstallGameSystems(w, options, std::move(transport));
+  EXPECT_TRUE(installed) << installed.message;
   peer->prefs = w.Get<PrefStore>();
   if (prefs) prefs(*peer->prefs);
   peer->net = w.Get<net::NetworkClient>();
