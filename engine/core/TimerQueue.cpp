@@ -58,6 +58,16 @@ void TimerQueue::Release(std::uint32_t s) {
   ++slot.generation;  // heap entries of this slot are now stale
   free_.push_back(s);
   --live_;
+  CompactIfStale();
+}
+
+void TimerQueue::CompactIfStale() {
+  // While firing the pass pops the heap itself; the end of the pass compacts.
+  if (firing_) return;
+  constexpr std::size_t kSlack = 64;
+  if (heap_.size() + held_.size() <= 2 * live_ + kSlack) return;
+  std::erase_if(heap_, [&](const HeapEntry& e) { return Stale(e); });
+  std::make_heap(heap_.begin(), heap_.end(), Later);
 }
 
 void TimerQueue::Cancel(Component& owner, std::string_view name) {
@@ -84,7 +94,7 @@ void TimerQueue::FireDue(double now) {
     std::pop_heap(heap_.begin(), heap_.end(), Later);
     heap_.pop_back();
     Slot& slot = slots_[top.slot];
-    if (!slot.alive || slot.generation != top.generation) continue;
+    if (Stale(top)) continue;
     Component* owner = slot.owner;
     const MethodEntry* method = slot.method;
     if (slot.rate >= 0) {
@@ -102,6 +112,7 @@ void TimerQueue::FireDue(double now) {
     std::push_heap(heap_.begin(), heap_.end(), Later);
   }
   held_.clear();
+  CompactIfStale();
 }
 
 }  // namespace stackup

@@ -21,6 +21,9 @@ class TimerQueue {
   // Fire everything due at `now` that was scheduled before this call began.
   void FireDue(double now);
   std::size_t pending() const { return live_; }
+  // Heap entries held, pending or cancelled; cancelled ones are dropped once they outnumber
+  // the pending ones, so this stays within a small multiple of pending().
+  std::size_t queued() const { return heap_.size() + held_.size(); }
 
  private:
   static constexpr std::uint32_t kNone = ~0u;
@@ -44,6 +47,9 @@ class TimerQueue {
   }
   void Push(std::uint32_t slot);
   void Release(std::uint32_t slot);
+  bool Stale(const HeapEntry& e) const { return !slots_[e.slot].alive || slots_[e.slot].generation != e.generation; }
+  // Drop cancelled entries once they are the larger part of the heap.
+  void CompactIfStale();
   std::uint32_t& HeadOf(Component& c);
   std::uint32_t HeadOf(const Component& c) const;
 
