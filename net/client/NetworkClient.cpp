@@ -651,7 +651,7 @@ void NetworkClient::SetSendRate(int perSecond) { sendRate_ = std::clamp(perSecon
 void NetworkClient::SendState() {
   if (!inRoom() || offline_) return;
   // Unscaled time: slow motion must not starve the other peers of snapshots.
-  const double now = world_.time().unscaledTime();
+  const double now = world_.time().unscaledTimeAsDouble();
   const double interval = 1.0 / sendRate_;
   for (auto& [id, ref] : views_) {
     NetworkView* v = ref.get();
