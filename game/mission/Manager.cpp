@@ -356,10 +356,10 @@ void Manager::MissionFinish() {
   SetText(LevelFinishText, "Mission Report");
   SetText(Mission_Complete, report.missionComplete);
   SetText(Rank, report.rank);
-  moneyEarned += report.money;
+  moneyEarned = StoredMoney(moneyEarned + report.money);
   SetText(MoneyEarned, MoneyEarnedText(moneyEarned));
   if (PrefStore* store = world().Get<PrefStore>()) {
-    Write(*store, pref::Money, Read(*store, pref::Money) + moneyEarned);
+    Write(*store, pref::Money, StoredMoney(static_cast<std::int64_t>(Read(*store, pref::Money)) + moneyEarned));
     Write(*store, pref::LobbyServer, 0);
     Write(*store, pref::RemoveAdsTemporary, 0);
   }
@@ -367,9 +367,10 @@ void Manager::MissionFinish() {
 
 void Manager::DoubleMoney() {
   const int reward = moneyEarned;
-  moneyEarned = 2 * moneyEarned;
+  moneyEarned = StoredMoney(2 * static_cast<std::int64_t>(moneyEarned));
   SetText(MoneyEarned, MoneyEarnedText(moneyEarned));
-  if (PrefStore* store = world().Get<PrefStore>()) Write(*store, pref::Money, Read(*store, pref::Money) + reward);
+  if (PrefStore* store = world().Get<PrefStore>())
+    Write(*store, pref::Money, StoredMoney(static_cast<std::int64_t>(Read(*store, pref::Money)) + reward));
   SetShown(AdMoney, false);
 }
 

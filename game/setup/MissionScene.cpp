@@ -219,8 +219,10 @@ void MissionBuilder::Hud(GameObject& root) {
   m.Mission_Complete = &Label("Mission_Complete", report, {0, -10});
   m.Rank = &Label("Rank", report, {0, -100});
   m.MoneyEarned = &Label("MoneyEarned", report, {0, -190});
-  // Until the ad service is in, the doubling button pays at once.
+  // The doubling button pays for an ad watched; until the ad service is in, it stays hidden
+  // (shown, it would double every reward for nothing).
   m.AdMoney = &ButtonTo("AdMoney", report, {-220, -340}, "Double (Ad)", &Manager::DoubleMoney);
+  m.AdMoney->SetActive(false);
   ButtonTo("ReportMainMenu", report, {220, -340}, "Main Menu", &Manager::MainMenu);
   report.SetActive(false);
   m.LevelFinishScreen = &report;
