@@ -61,6 +61,16 @@ TEST(PlayerValues, AGoodTextIsReadWhole) {
   EXPECT_EQ(v.footstepClips, (std::vector<std::string>{"step_a", "step_b"}));
 }
 
+// A player built when the file does not load uses the built-in values: they must be the
+// shipped ones, or that player could not stand (no ground probe) nor walk.
+TEST(PlayerValues, TheBuiltInValuesAreTheShippedOnes) {
+  PlayerValues shipped;
+  shipped.mass = -1;  // so a file that loads nothing cannot pass
+  const LoadStatus s = LoadPlayerValues(DefaultPlayerValuesPath(), shipped);
+  ASSERT_TRUE(s) << s.message;
+  EXPECT_TRUE(PlayerValues{} == shipped) << "update the built-in values in PlayerValues.h with player.json";
+}
+
 TEST(PlayerValues, BadTextsFailWithTheirPlaceAndLeaveTheValuesAlone) {
   const struct {
     const char* name;
