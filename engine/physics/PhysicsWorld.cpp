@@ -198,9 +198,9 @@ void PhysicsWorld::Impl::AttachCollider(int i) {
 
 void PhysicsWorld::Impl::DetachCollider(int i, bool rebuildBody) {
   ColliderRec& r = colliders[static_cast<std::size_t>(i)];
-  if (r.object >= 0) {
+  if (r.object.valid()) {
     scene.RemoveObject(r.object);
-    r.object = -1;
+    r.object = {};
   }
   if (r.body >= 0) {
     BodyRec& b = bodies[static_cast<std::size_t>(r.body)];
@@ -287,7 +287,7 @@ std::vector<bullet::BodyChild> PhysicsWorld::Impl::ChildrenOf(int b) {
 
 void PhysicsWorld::Impl::RebuildBody(int b) {
   BodyRec& body = bodies[static_cast<std::size_t>(b)];
-  if (body.id < 0) return;  // still being built
+  if (!body.id.valid()) return;  // still being built
   DropJointsOf(b);
   const auto children = ChildrenOf(b);
   scene.RebuildBody(body.id, BodySpecOf(b), children, ObjectPose(*body.transform));
@@ -347,7 +347,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
   leaving.insert(leaving.end(), r.triggers.begin(), r.triggers.end());
   for (int i : leaving) {
     ColliderRec& c = colliders[static_cast<std::size_t>(i)];
-    if (c.object >= 0) scene.RemoveObject(c.object), c.object = -1;
+    if (c.object.valid()) scene.RemoveObject(c.object), c.object = {};
   }
   scene.RemoveBody(r.id);
   rb.handle_.index = -1;
@@ -384,7 +384,7 @@ void PhysicsWorld::Impl::RemoveJoint(Joint& j) {
   if (!j.handle_.registered()) return;
   const int i = j.handle_.index;
   JointRec& r = joints[static_cast<std::size_t>(i)];
-  if (r.id >= 0) scene.RemoveJoint(r.id);
+  if (r.id.valid()) scene.RemoveJoint(r.id);
   joints[static_cast<std::size_t>(i)] = JointRec{};
   freeJoints.push_back(i);
   j.handle_.index = -1;
@@ -393,8 +393,8 @@ void PhysicsWorld::Impl::RemoveJoint(Joint& j) {
 void PhysicsWorld::Impl::JointChanged(Joint& j, bool newRestPose) {
   if (!j.handle_.registered()) return;
   JointRec& r = joints[static_cast<std::size_t>(j.handle_.index)];
-  if (r.id >= 0) scene.RemoveJoint(r.id);
-  r.id = -1;
+  if (r.id.valid()) scene.RemoveJoint(r.id);
+  r.id = {};
   r.built = false;
   if (newRestPose) r.framesSet = false;
 }
@@ -402,8 +402,8 @@ void PhysicsWorld::Impl::JointChanged(Joint& j, bool newRestPose) {
 void PhysicsWorld::Impl::DropJointsOf(int b) {
   for (auto& j : joints)
     if (j.live && j.built && (j.body == b || j.connected == b)) {
-      if (j.id >= 0) scene.RemoveJoint(j.id);
-      j.id = -1;
+      if (j.id.valid()) scene.RemoveJoint(j.id);
+      j.id = {};
       j.built = false;
     }
 }
@@ -459,13 +459,13 @@ void PhysicsWorld::Impl::BuildJoint(int ji) {
 
   bullet::JointFrames f;
   f.bodyA = bodies[static_cast<std::size_t>(r.body)].id;
-  f.bodyB = r.connected >= 0 ? bodies[static_cast<std::size_t>(r.connected)].id : -1;
+  f.bodyB = r.connected >= 0 ? bodies[static_cast<std::size_t>(r.connected)].id : Impl::Id{};
   f.inA = r.frameA;
   f.inB = r.frameB;
   f.collide = j.enableCollision();
   switch (j.kind()) {
     case JointKind::Spring:
-      r.id = -1;  // applied as impulses each step
+      r.id = {};  // applied as impulses each step
       break;
     case JointKind::Hinge: {
       const auto& h = static_cast<const HingeJoint&>(j);
@@ -541,7 +541,7 @@ void PhysicsWorld::Impl::SyncCollider(int i) {
   r.shape.exact.Bounds(r.mn, r.mx);
   r.movedAt = stepCount;
   LeaveTree(r);
-  if (r.object >= 0) {
+  if (r.object.valid()) {
     scene.SetObjectPose(r.object, r.shape.pose);
   } else if (r.body >= 0) {
     const BodyRec& b = bodies[static_cast<std::size_t>(r.body)];
@@ -646,7 +646,7 @@ void PhysicsWorld::Impl::RefreshAttached(int bi) {
     PlaceColliderShape(r.shape, r.geometry, *r.transform);
     r.shape.exact.Bounds(r.mn, r.mx);
     r.version = r.transform->version();
-    if (r.object >= 0) scene.SetObjectPose(r.object, r.shape.pose);
+    if (r.object.valid()) scene.SetObjectPose(r.object, r.shape.pose);
   }
 }
 

@@ -34,14 +34,14 @@ struct PhysicsWorld::Impl {
     ColliderGeometry geometry;
     std::uint32_t version = 0;
     int body = -1;           // attached body record
-    Id object = -1;          // own backend object (scenery or trigger)
+    Id object;               // own backend object (scenery or trigger)
     bullet::Pose relative;   // compound child: pose in the body's object frame
     bool poseWarned = false; // its transform went non-finite and that was logged
   };
   struct BodyRec {
     Rigidbody* rb = nullptr;
     Transform* transform = nullptr;
-    Id id = -1;
+    Id id;                      // none while being built
     std::vector<int> children;  // colliders in the compound
     std::vector<int> triggers;  // trigger colliders riding along
     std::uint32_t version = 0;
@@ -51,7 +51,7 @@ struct PhysicsWorld::Impl {
   };
   struct JointRec {
     Joint* joint = nullptr;
-    Id id = -1;               // backend constraint, -1 while not built (springs never are)
+    Id id;                    // backend constraint, none while not built (springs never are)
     int body = -1, connected = -1;
     bullet::Pose frameA, frameB;
     bool framesSet = false;
