@@ -1,0 +1,21 @@
+#include "game/setup/GameTemplates.h"
+
+#include "engine/core/World.h"
+#include "game/player/PlayerTemplate.h"
+#include "game/player/PlayerValues.h"
+
+namespace stackup {
+
+void RegisterGameTemplates(World& world, const std::filesystem::path& contentDir, std::vector<std::string>& problems) {
+  auto problem = [&](std::string line) {
+    world.log().Error(line);
+    problems.push_back(std::move(line));
+  };
+
+  PlayerValues values;
+  if (const LoadStatus loaded = LoadPlayerValues(contentDir / "player/player.json", values); !loaded)
+    problem("Player: using the built-in values: " + loaded.message);
+  RegisterPlayerTemplates(world, values);
+}
+
+}  // namespace stackup
