@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/SlotMap.h"
 #include "engine/physics/ColliderShape.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/bullet/BulletScene.h"
@@ -129,10 +130,12 @@ struct PhysicsWorld::Impl {
   Vec3 gravity{0, -9.81f, 0};
   std::uint64_t nextOrder = 1;
 
-  std::vector<ColliderRec> colliders;
-  std::vector<BodyRec> bodies;
-  std::vector<JointRec> joints;
-  std::vector<int> freeColliders, freeBodies, freeJoints;
+  // Records by slot: the component's handle holds the index; a free slot reads as a record
+  // that is not live. Colliders keep their creation order across a re-add, so pairs are
+  // matched by that order, not by the slot.
+  SlotMap<ColliderRec> colliders;
+  SlotMap<BodyRec> bodies;
+  SlotMap<JointRec> joints;
   std::vector<int> fresh;  // colliders enabled since the last sync
   // Query candidates: still scenery, and everything that moves (bodies, moved scenery).
   geom::AabbTree stillTree, movingTree;
