@@ -30,8 +30,25 @@ int main(int argc, char** argv) {
   app.add_option("--max-users", options.room.maxUsers, "concurrent users before new connections are refused")
       ->check(CLI::Range(1, 4000))
       ->capture_default_str();
+  app.add_option("--max-per-address", options.maxPerAddress,
+                 "connections and handshakes at once from one IP address; more are refused")
+      ->check(CLI::Range(1, 4095))
+      ->capture_default_str();
+  std::size_t historyMiB = options.room.historyBudget >> 20;
+  app.add_option("--history-budget-mib", historyMiB,
+                 "MiB of buffered calls kept for joiners over all rooms together (each room keeps at most 8); "
+                 "past it, calls are still relayed but no longer kept")
+      ->check(CLI::Range(1, 65536))
+      ->capture_default_str();
+  std::size_t queuedMiB = options.room.maxQueuedPerPeer >> 20;
+  app.add_option("--max-queued-mib", queuedMiB,
+                 "MiB waiting towards one connection before it is ended as too far behind")
+      ->check(CLI::Range(1, 1024))
+      ->capture_default_str();
   CLI11_PARSE(app, argc, argv);
   options.port = static_cast<std::uint16_t>(port);
+  options.room.historyBudget = historyMiB << 20;
+  options.room.maxQueuedPerPeer = queuedMiB << 20;
 
   // Signals are taken by a waiting thread instead of a handler, so nothing global is needed.
   sigset_t signals;
@@ -47,7 +64,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   LogLine("region " + options.room.region + ", listening on " + options.address + ":" +
-          std::to_string(server->port()) + ", at most " + std::to_string(options.room.maxUsers) + " users");
+          std::to_string(server->port()) + ", at most " + std::to_string(options.room.maxUsers) + " users, " +
+          std::to_string(options.maxPerAddress) + " per address, " + std::to_string(historyMiB) +
+          " MiB of history, " + std::to_string(queuedMiB) + " MiB queued per connection");
 
   std::atomic<bool> stop{false};
   std::thread waiter([&] {

@@ -45,6 +45,7 @@ class ServerThread {
     EnetServerOptions options;
     options.port = 0;
     options.room.maxUsers = 1100;
+    options.maxPerAddress = 4095;  // every load client is on 127.0.0.1
     server_ = EnetServer::Create(options, nullptr, error);
     if (!server_) return false;
     thread_ = std::thread([this] {

@@ -42,6 +42,9 @@ class EnetClientTransport final : public ClientTransport {
     if (!peer_) return Fail(DisconnectCause::Unreachable);
     // A server that does not answer is given up within 5 s, and so is one that falls silent.
     enet_peer_timeout(peer_, 0, 3000, 5000);
+    // Ping the server every 250 ms when nothing else flows, so it can tell a quiet client
+    // from a dead one within two seconds (the server does the same the other way).
+    enet_peer_ping_interval(peer_, 250);
     enet_host_flush(host_);
   }
 
