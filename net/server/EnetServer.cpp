@@ -114,7 +114,7 @@ struct EnetServer::Impl final : ServerSink {
   DisconnectCause Admit(const ENetProtocolConnect& connect) const {
     if (shuttingDown) return DisconnectCause::ServerShutdown;
     bool freeSlot = false;
-    std::size_t fromAddress = 0;
+    std::size_t fromAddress = 0, handshakes = 0;
     const ENetAddress& from = host->receivedAddress;
     for (std::size_t i = 0; i < host->peerCount; ++i) {
       const ENetPeer& p = host->peers[i];
@@ -122,12 +122,15 @@ struct EnetServer::Impl final : ServerSink {
         freeSlot = true;
         continue;
       }
+      handshakes += InHandshake(p.state);
       if (p.address.host != from.host) continue;
       // A repeated attempt of a handshake under way is ENet's to ignore.
       if (p.address.port == from.port && p.connectID == connect.connectID) return DisconnectCause::None;
       ++fromAddress;
     }
-    if (rooms->userCount() >= rooms->config().maxUsers || !freeSlot) return DisconnectCause::MaxUsersReached;
+    // Handshakes under way count against the cap: each may become a user.
+    if (rooms->userCount() + handshakes >= rooms->config().maxUsers || !freeSlot)
+      return DisconnectCause::MaxUsersReached;
     if (fromAddress >= maxPerAddress) return DisconnectCause::TooManyFromAddress;
     return DisconnectCause::None;
   }
