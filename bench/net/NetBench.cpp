@@ -1,10 +1,13 @@
 // bench_net: the room server on loopback under the load of 250 rooms of four clients, each
 // client sending 20 state snapshots and 5 remote calls a second. Reports what the server
 // relays per second, how much of its one core that costs (and so what one core sustains),
-// and the round trip through it against a bare ENet echo measured at the same moments.
-//   Arg = load multiplier: 1 is the game's rates; 2 and 3 raise them on the same 1000 clients
-//   (a client sends at most one snapshot per 60 Hz frame, so 3 is as far as this goes),
-//   which shows how the server's one core copes as the load grows.
+// the share of deliveries lost, and the round trip through it against a bare ENet echo
+// measured at the same moments. In the same run a bare ENet relay (the same clients, rooms
+// and messages; each packet forwarded unread to the other members) carries the same load,
+// and bare_ratio is our deliveries per core-second over its.
+//   Arg = load multiplier: 1 is the game's rates; 2 and 4 raise them on the same 1000 clients
+//   (their frame rate rises with the load so a client may send a snapshot each frame).
+//   saturation_load is the load at which the server's one core would be busy all the time.
 // BM_RoomServerLogic measures the room logic alone (no sockets), to show where the time goes.
 #include <benchmark/benchmark.h>
 #include <pthread.h>
@@ -15,6 +18,7 @@
 #include <chrono>
 #include <thread>
 
+#include "net/loadtest/BareRelay.h"
 #include "net/loadtest/EchoServer.h"
 #include "net/loadtest/LoadGenerator.h"
 #include "net/loadtest/RoundTripProbe.h"
@@ -96,16 +100,38 @@ void BM_RoomServerRelay(benchmark::State& state) {
     options.port = server.port();
     options.statesPerSecond = 20 * load;
     options.callsPerSecond = 5 * load;
-    LoadGenerator clients(options);
-    if (!clients.Start(&error)) return state.SkipWithError(error.c_str());
+    options.frameRate = std::max(60.0, 30.0 * load);
+    const double recipients = options.playersPerRoom - 1;
+    auto clients = std::make_unique<LoadGenerator>(options);
+    if (!clients->Start(&error)) return state.SkipWithError(error.c_str());
     std::this_thread::sleep_for(std::chrono::seconds(2));  // every client sending at its rate
 
     const auto a = server.Take();
+    const std::uint64_t sentA = clients->sent(), receivedA = clients->received();
     RoundTrips rt;
     if (!MeasureRoundTrips(server.port(), echo->port(), 8.0, 5.0, rt, &error))
       return state.SkipWithError(error.c_str());
     const auto b = server.Take();
-    clients.Stop();
+    const double sent = static_cast<double>(clients->sent() - sentA);
+    const double received = static_cast<double>(clients->received() - receivedA);
+    clients.reset();
+
+    // The bare relay under the same load.
+    auto bare = BareRelay::Start(1100, &error);
+    if (!bare) return state.SkipWithError(error.c_str());
+    options.port = bare->port();
+    clients = std::make_unique<LoadGenerator>(options);
+    if (!clients->Start(&error)) return state.SkipWithError(error.c_str());
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const auto ba = bare->Take();
+    const std::uint64_t bareSentA = clients->sent(), bareReceivedA = clients->received();
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    const auto bb = bare->Take();
+    const double bareSent = static_cast<double>(clients->sent() - bareSentA);
+    const double bareReceived = static_cast<double>(clients->received() - bareReceivedA);
+    clients.reset();
+    const double bareCpu = bb.cpuSeconds - ba.cpuSeconds;
+    const double bareOut = static_cast<double>(bb.deliveries - ba.deliveries);
 
     const double wall = std::chrono::duration<double>(b.wall - a.wall).count();
     const double cpu = b.cpu - a.cpu;
@@ -118,6 +144,12 @@ void BM_RoomServerRelay(benchmark::State& state) {
     state.counters["passes_per_s"] = static_cast<double>(b.passes - a.passes) / wall;
     state.counters["one_core_deliveries_per_s"] = cpu > 0 ? out / cpu : 0;
     state.counters["one_core_relayed_in_per_s"] = cpu > 0 ? in / cpu : 0;
+    state.counters["loss"] = sent > 0 ? std::max(0.0, 1 - received / (sent * recipients)) : 0;
+    state.counters["saturation_load"] = cpu > 0 ? load * wall / cpu : 0;
+    state.counters["bare_one_core_deliveries_per_s"] = bareCpu > 0 ? bareOut / bareCpu : 0;
+    state.counters["bare_core_busy"] = bareCpu / 6.0;
+    state.counters["bare_loss"] = bareSent > 0 ? std::max(0.0, 1 - bareReceived / (bareSent * recipients)) : 0;
+    state.counters["bare_ratio"] = bareCpu > 0 && cpu > 0 && bareOut > 0 ? (out / cpu) / (bareOut / bareCpu) : 0;
     const double relay99 = Percentile(rt.relayMicros, 0.99), echo99 = Percentile(rt.echoMicros, 0.99);
     state.counters["rtt_relay_p50_us"] = Percentile(rt.relayMicros, 0.5);
     state.counters["rtt_relay_p99_us"] = relay99;
@@ -173,7 +205,7 @@ void BM_RoomServerLogic(benchmark::State& state) {
 }
 BENCHMARK(BM_RoomServerLogic)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK(BM_RoomServerRelay)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RoomServerRelay)->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 
