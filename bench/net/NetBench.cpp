@@ -62,6 +62,7 @@ class ServerThread {
         deliveries_.store(s.deliveries, std::memory_order_relaxed);
         cpu_.store(ThreadCpuSeconds(), std::memory_order_relaxed);
         passes_.store(server_->passes(), std::memory_order_relaxed);
+        users_.store(server_->rooms().userCount(), std::memory_order_relaxed);
       }
     });
     return true;
@@ -74,10 +75,11 @@ class ServerThread {
   struct Snapshot {
     std::chrono::steady_clock::time_point wall;
     double cpu;
-    std::uint64_t messagesIn, deliveries, passes;
+    std::uint64_t messagesIn, deliveries, passes, users;
   };
   Snapshot Take() const {
-    return {std::chrono::steady_clock::now(), cpu_.load(), messagesIn_.load(), deliveries_.load(), passes_.load()};
+    return {std::chrono::steady_clock::now(), cpu_.load(), messagesIn_.load(), deliveries_.load(), passes_.load(),
+            users_.load()};
   }
 
  private:
@@ -85,7 +87,7 @@ class ServerThread {
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<double> cpu_{0};
-  std::atomic<std::uint64_t> messagesIn_{0}, deliveries_{0}, passes_{0};
+  std::atomic<std::uint64_t> messagesIn_{0}, deliveries_{0}, passes_{0}, users_{0};
 };
 
 void BM_RoomServerRelay(benchmark::State& state) {
@@ -144,6 +146,7 @@ void BM_RoomServerRelay(benchmark::State& state) {
     state.counters["passes_per_s"] = static_cast<double>(b.passes - a.passes) / wall;
     state.counters["one_core_deliveries_per_s"] = cpu > 0 ? out / cpu : 0;
     state.counters["one_core_relayed_in_per_s"] = cpu > 0 ? in / cpu : 0;
+    state.counters["users_at_end"] = static_cast<double>(b.users);  // 1001 when nobody was dropped
     state.counters["loss"] = sent > 0 ? std::max(0.0, 1 - received / (sent * recipients)) : 0;
     state.counters["saturation_load"] = cpu > 0 ? load * wall / cpu : 0;
     state.counters["bare_one_core_deliveries_per_s"] = bareCpu > 0 ? bareOut / bareCpu : 0;
