@@ -158,6 +158,9 @@ struct EnetServer::Impl final : ServerSink {
   void Sweep() {
     const std::uint64_t now = NowMs();
     if (now < nextSweepMs) return;
+    // A server that was itself held up (a stalled process, a machine under swap) has not been
+    // reading, so nobody's silence meanwhile counts against them: everyone starts afresh.
+    if (nextSweepMs != 0 && now - nextSweepMs > 500) std::fill(lastHeard.begin(), lastHeard.end(), now);
     nextSweepMs = now + 50;
     for (std::size_t i = 0; i < host->peerCount; ++i) {
       ENetPeer& p = host->peers[i];

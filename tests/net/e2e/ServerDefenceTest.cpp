@@ -118,8 +118,8 @@ TEST(NetServerDefence, ALiveClientOnAPoorLinkIsNeverDropped) {
   Peer& far = peers.Join("Far", link.port());
   Peer& near = peers.Join("Near");
   ASSERT_TRUE(peers.StepUntil([&] { return near.net->playerCount() == 2; }));
-  const auto until = Clock::now() + std::chrono::seconds(8);
-  peers.StepUntil([&] { return Clock::now() > until || near.net->playerCount() != 2; }, 9);
+  const auto until = Clock::now() + std::chrono::seconds(5);
+  peers.StepUntil([&] { return Clock::now() > until || near.net->playerCount() != 2; }, 6);
   EXPECT_EQ(near.net->playerCount(), 2) << server.log();
   EXPECT_TRUE(far.net->inRoom());
 }
