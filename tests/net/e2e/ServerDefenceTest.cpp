@@ -1,7 +1,7 @@
 // The real stackup-server against what one host can throw at its transport: a burst of
 // attempts past the user cap, more connections and half-open handshakes from one address
 // than allowed, attempts during shutdown, a frame's burst of thousands of calls, a host
-// that dies, and a live client on a poor link.
+// that dies, a server that dies, and a live client on a poor link.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -107,6 +107,20 @@ TEST(NetServerDefence, ADeadHostIsReplacedWithinAboutTwoSeconds) {
   const double took = std::chrono::duration<double>(Clock::now() - killed).count();
   EXPECT_LT(took, 2.5) << "the dead host was noticed after " << took << " s";
   EXPECT_GT(took, 1.9);  // not before the silence limit either
+}
+
+TEST(NetServerDefence, ADeadServerIsNoticedWithinAboutTwoSeconds) {
+  ServerProcess server;
+  ASSERT_TRUE(server.Start({})) << server.log();
+  UdpPeers peers(server.port());
+  Peer& p = peers.Join("Ann");
+  server.Stop(SIGKILL);  // no notice of any kind
+  const auto killed = Clock::now();
+  ASSERT_TRUE(peers.StepUntil([&] { return !p.net->isConnected(); }, 10));
+  const double took = std::chrono::duration<double>(Clock::now() - killed).count();
+  EXPECT_LT(took, 2.5) << "the dead server was noticed after " << took << " s";
+  EXPECT_GT(took, 1.9);
+  EXPECT_TRUE(p.listener->Saw("Disconnected:connection timed out"));
 }
 
 TEST(NetServerDefence, ALiveClientOnAPoorLinkIsNeverDropped) {
