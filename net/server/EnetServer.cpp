@@ -113,6 +113,8 @@ struct EnetServer::Impl final : ServerSink {
   // Whether a connection attempt may go on to ENet's handshake.
   DisconnectCause Admit(const ENetProtocolConnect& connect) const {
     if (shuttingDown) return DisconnectCause::ServerShutdown;
+    // The common case under a flood of attempts, answered without looking at every slot.
+    if (rooms->userCount() >= rooms->config().maxUsers) return DisconnectCause::MaxUsersReached;
     bool freeSlot = false;
     std::size_t fromAddress = 0, handshakes = 0;
     const ENetAddress& from = host->receivedAddress;
