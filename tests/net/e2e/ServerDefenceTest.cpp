@@ -10,7 +10,8 @@
 #include <thread>
 
 #include "net/server/EnetServer.h"
-#include "tests/net/e2e/RawUdp.h"
+#include "tests/net/e2e/ConnectBurst.h"
+#include "tests/net/e2e/LossyLink.h"
 #include "tests/net/e2e/ServerProcess.h"
 #include "tests/net/e2e/UdpPeers.h"
 

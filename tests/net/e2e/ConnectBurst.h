@@ -1,10 +1,7 @@
 #pragma once
-// Traffic a game client would never send, for the server's transport defences: many bare
-// ENet connection attempts at once, handshakes that are never completed, and a link that
-// loses and delays datagrams.
-#include <atomic>
+// Connection attempts no game client makes: many bare ENet attempts at once from one socket,
+// and handshakes begun and never completed.
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 #include "net/protocol/Protocol.h"
@@ -38,23 +35,5 @@ class ConnectBurst {
 
 // Send the first datagram of an ENet handshake and never answer the server's reply.
 void SendHalfOpenConnect(int port, std::uint32_t connectId);
-
-// A UDP relay on 127.0.0.1 between one client and the server that drops `loss` of the
-// datagrams each way and delays the rest by `delayMs` +/- `jitterMs`.
-class LossyLink {
- public:
-  LossyLink(int serverPort, double loss, int delayMs, int jitterMs);
-  ~LossyLink();
-  int port() const { return port_; }
-
- private:
-  void Loop(double loss, int delayMs, int jitterMs);
-  int serverPort_;
-  int clientFd_ = -1;  // the client talks to this one
-  int serverFd_ = -1;  // and this one talks to the server
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
 
 }  // namespace stackup::net::test
