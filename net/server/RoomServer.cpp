@@ -435,6 +435,7 @@ void RoomServer::JoinRoom(PeerId id, Peer& peer, int roomIndex) {
     peer.replaying = true;
     peer.replayNext = 0;
     peer.replayEnd = room.buffered.nextSeq();
+    peer.replayWindow = kFirstReplayWindow;
     replaying_.push_back(id);
   }
   SendToRoom(room, PlayerEnteredMsg{{actor, peer.name}}, id);
@@ -520,8 +521,9 @@ void RoomServer::PumpReplays() {
     if (!p.connected || !p.replaying) continue;
     const BufferedLog& log = rooms_[p.room].buffered;
     const std::size_t queued = sink_.Queued(id) + p.out[0].size();
-    if (queued < kReplayWindow) {
-      const std::size_t budget = kReplayWindow - queued;
+    if (queued * 2 <= p.replayWindow && p.replayNext > 0) p.replayWindow = std::min(kReplayWindow, p.replayWindow * 2);
+    if (queued < p.replayWindow) {
+      const std::size_t budget = p.replayWindow - queued;
       std::size_t sent = 0;
       p.replayNext = log.VisitFrom(p.replayNext, p.replayEnd, [&](std::span<const std::uint8_t> f) {
         Queue(id, Channel::Reliable, f);

@@ -39,6 +39,10 @@ class RoomServer {
   // Frames of one connection handled in one pass; the rest wait for the next pass.
   static constexpr std::size_t kFramesPerPass = 2048;
   // History bytes queued towards a joiner at a time; the next piece follows as it drains.
+  // The first piece is small and the window doubles each time it has drained, so a joiner
+  // that leaves at once (or never acknowledges) costs little, and a real one soon streams
+  // at full width.
+  static constexpr std::size_t kFirstReplayWindow = 16u << 10;
   static constexpr std::size_t kReplayWindow = 256u << 10;
 
   // `clock` defaults to the steady clock.
@@ -83,6 +87,7 @@ class RoomServer {
     bool replaying = false;
     std::uint64_t replayNext = 0;
     std::uint64_t replayEnd = 0;
+    std::size_t replayWindow = 0;
     std::vector<std::uint8_t> held;  // live reliable frames waiting for the replay to end
     // Packets (or their rest) past this connection's share of a pass, in arrival order.
     std::deque<std::vector<std::uint8_t>> inbox;

@@ -20,7 +20,7 @@ class ConnectBurst {
   };
   ConnectBurst(int port, int count);
   ~ConnectBurst();
-  // Service for `seconds`; each attempt gives up after `giveUpMs` without an answer.
+  // Service for `seconds`; an attempt not answered by then counts as silent.
   void Run(double seconds);
   const std::vector<Outcome>& outcomes() const { return outcomes_; }
   // Attempts refused or ended with `cause`.

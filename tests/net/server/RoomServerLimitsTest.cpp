@@ -41,35 +41,40 @@ TEST_F(NetRoomServerChurn, AJoinersHistoryIsStreamedAsItsQueueDrains) {
   sink.Take(2);
   sink.sentBytes[2] = 0;
   Send(2, JoinRandomMsg{});
-  // One window (and at most the packet that crosses it) is queued, not the whole history.
+  // The first piece (and at most the packet that crosses it) is queued, not the whole history.
   const std::size_t firstPass = sink.sentBytes[2];
-  EXPECT_LE(firstPass, RoomServer::kReplayWindow + 16384);
-  EXPECT_GE(firstPass, RoomServer::kReplayWindow);
+  EXPECT_LE(firstPass, RoomServer::kFirstReplayWindow + 16384);
+  EXPECT_GE(firstPass, RoomServer::kFirstReplayWindow);
   // A live call meanwhile waits behind the history; nothing more leaves until 2 drains.
   Send(1, RpcMsg{0, RpcTarget::ToOthers, 0, 2, "LiveRPC", {}});
   server.Flush();
   EXPECT_EQ(sink.sentBytes[2], firstPass);
+  // Each piece acknowledged in full lets the next one be twice as large, up to the window.
   int passes = 0;
+  std::size_t largest = 0;
   for (std::size_t before = 0; before != sink.sentBytes[2] && passes < 100; ++passes) {
     before = sink.sentBytes[2];
     sink.queued[2] = 0;  // everything acknowledged
     server.Flush();
+    largest = std::max(largest, sink.sentBytes[2] - before);
   }
-  EXPECT_GE(passes, 8);  // ~2 MB in 256 KiB pieces
+  EXPECT_LE(largest, RoomServer::kReplayWindow + 16384);
+  EXPECT_GE(largest, RoomServer::kReplayWindow);
+  EXPECT_GE(passes, 10);  // 16, 32, 64, 128, then ~2 MB in 256 KiB pieces
   const auto got = sink.Take(2);
   ASSERT_EQ(got.size(), 2u + kCalls);
   EXPECT_TRUE(std::holds_alternative<JoinedMsg>(got[0]));
   for (int i = 0; i < kCalls; ++i) ASSERT_EQ(std::get<RpcMsg>(got[1 + i]).args[0], WireValue(std::int32_t{i}));
   EXPECT_EQ(std::get<RpcMsg>(got.back()).method, "LiveRPC");
 
-  // Joining and leaving over and over never queues more than one window towards the churner.
+  // Joining and leaving over and over never queues more than the first piece towards the churner.
   ASSERT_TRUE(server.OnConnect(3));
   Send(3, HelloMsg{kProtocolVersion, "app", "1.1", "churn"});
   for (int i = 0; i < 200; ++i) {
     Send(3, JoinRandomMsg{});
     Send(3, LeaveRoomMsg{});
   }
-  EXPECT_LE(sink.queued[3], RoomServer::kReplayWindow + 16384);
+  EXPECT_LE(sink.queued[3], RoomServer::kFirstReplayWindow + 16384);
 }
 
 TEST_F(NetRoomServer, JoiningTooOftenIsRefusedWithItsCause) {
