@@ -45,6 +45,11 @@ int main(int argc, char** argv) {
                  "MiB waiting towards one connection before it is ended as too far behind")
       ->check(CLI::Range(1, 1024))
       ->capture_default_str();
+  app.footer(
+      "Timeouts: both ends ping every 250 ms when idle; a client not heard from for 2 s is dead (its room\n"
+      "hears it leave, a dead host is replaced); a handshake not finished in 3 s is dropped. A live client\n"
+      "on a link losing 5 % with 150 +/- 50 ms each way sends at least six datagrams in any 2 s.\n"
+      "A connection may join or create rooms 8 times at once, then once a second; past it, it is ended.");
   CLI11_PARSE(app, argc, argv);
   options.port = static_cast<std::uint16_t>(port);
   options.room.historyBudget = historyMiB << 20;
