@@ -107,7 +107,8 @@ bool PlayerGFX::IsMine() const {
 
 void PlayerGFX::Start() {
   m = MissionController(world());
-  onPrimary = true;
+  // `onPrimary` starts true with the object, not here: a late joiner's copy has already had
+  // the buffered weapon calls replayed by the time it starts.
   if (!pv) pv = gameObject().GetComponent<net::NetworkView>();
   PrefStore* prefs = world().Get<PrefStore>();
   net::NetworkClient* net = world().Get<net::NetworkClient>();
