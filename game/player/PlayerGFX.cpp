@@ -194,7 +194,9 @@ void PlayerGFX::MarkerFrame() {
   if (word) word->gameObject().SetActive(false);
   if (!HasPing || !marker) return;
   const Camera* cam = nullptr;
-  if (GameObject* tagged = world().FindWithTag("MainCamera")) cam = tagged->GetComponent<Camera>();
+  if (const Player* local = localPlayer.get()) cam = local->cam.get();
+  if (!cam)
+    if (GameObject* tagged = world().FindWithTag("MainCamera")) cam = tagged->GetComponent<Camera>();
   if (!cam) return;
   const Vec3 s = cam->WorldToScreenPoint(currentPingPos);
   const bool inFront = Dot(cam->transform().forward(), currentPingPos - cam->transform().position()) > 0.0f;
@@ -203,7 +205,7 @@ void PlayerGFX::MarkerFrame() {
   if (!place.shown) return;
   marker->gameObject().SetActive(true);
   marker->SetAnchoredPosition({place.position.x, place.position.y});
-  marker->transform().SetLocalPosition({place.position.x, place.position.y, place.position.z});
+  markerPosition = place.position;
   if (word) word->gameObject().SetActive(true);
 }
 

@@ -149,6 +149,7 @@ class PlayerGFX : public Behaviour<PlayerGFX> {
   int gunSoundIndex = 0;
   Vec3 currentPingPos;
   bool HasPing = false;
+  Vec3 markerPosition;  // where the marker was last shown: screen pixels and depth
   Ref<Player> localPlayer;
   int primary = 0;
   int secondary = 0;
