@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/equipment/GunScript.h"
 #include "game/frontend/PrefKeys.h"
+#include "game/frontend/RoomConnector.h"
 #include "game/mission/LevelHolder.h"
 #include "game/mission/Manager.h"
 #include "game/player/Player.h"
@@ -251,6 +252,170 @@ TEST_F(CoopShots, AnOrderMarkerShowsForThreeSecondsAndAnUnknownIndexKeepsTheWord
   peers.Seconds(0.2f);
   EXPECT_FALSE(seen->HasPing);
 }
+
+// The host steps into the start zone (or four are present); every peer's player is placed.
+bool StartAndPlace(MissionPeers& peers, bool stepIn = true, int maxFrames = 60 * 20) {
+  if (!peers.StepUntil([&] {
+        for (auto& p : peers.peers)
+          if (!p->manager()->levelholder) return false;
+        return EveryoneHasEveryAvatar(peers);
+      }, maxFrames))
+    return false;
+  if (stepIn) peers[0].StepIntoStartZone();
+  return peers.StepUntil([&] {
+    for (auto& p : peers.peers)
+      if (!p->manager()->PlayerOnLevel) return false;
+    return true;
+  }, maxFrames);
+}
+
+// `reviver`'s player stands just behind the downed `owner`'s body as `reviver` sees it, facing it.
+void StandBeside(MissionPeer& reviver, const MissionPeer& owner) {
+  Player& p = *reviver.player();
+  const Vec3 body = AvatarOf(reviver, owner)->transform().position();
+  Vec3 forward = p.transform().forward();
+  forward.y = 0;
+  p.transform().SetPosition(body - 0.9f * forward.Normalized());
+  if (p.rb) p.rb->SetVelocity(Vec3{});
+}
+
+bool Down(MissionPeers& peers, MissionPeer& who) {
+  who.player()->health = 0;
+  return peers.StepUntil([&] {
+    for (auto& p : peers.peers)
+      if (!AvatarOf(*p, who)->Downed) return false;
+    return true;
+  }, 120);
+}
+
+TEST(CoopRevive, ATeamMateOnAnotherPeerBringsTheDownedPlayerBack) {
+  MissionPeers peers;
+  MissionPeer& ann = peers.AddOnline("Ann", Choice("Ann"), LocalPlayer::Real);
+  MissionPeer& bob = peers.AddOnline("Bob", Choice("Bob"), LocalPlayer::Real);
+  ASSERT_TRUE(StartAndPlace(peers));
+
+  ASSERT_TRUE(Down(peers, ann));
+  EXPECT_TRUE(ann.player()->Downed);
+  PlayerGFX& annSeen = *AvatarOf(bob, ann);
+  PlayerGFX& annOwn = *AvatarOf(ann, ann);
+  EXPECT_TRUE(annSeen.ReviveCollider->activeSelf()) << "team-mates find the body";
+  EXPECT_FALSE(annOwn.ReviveCollider->activeSelf()) << "nobody revives themself";
+  EXPECT_EQ(annSeen.PlayerCollider->layer(), 28);
+  EXPECT_EQ(annOwn.PlayerCollider->layer(), 28);
+  EXPECT_EQ(annSeen.GFXAnim->GetCurrentStateInfo(0).name(), "Downed");
+  EXPECT_FALSE(ann.manager()->GameEnd) << "one of two is down: the mission goes on";
+
+  StandBeside(bob, ann);
+  ASSERT_TRUE(peers.StepUntil([&] { return !ann.player()->Downed; }, 5 * 60)) << "Bob never revived Ann";
+  EXPECT_EQ(ann.player()->health, 30);
+  EXPECT_EQ(bob.player()->Revives, 0);
+  ASSERT_TRUE(peers.StepUntil([&] { return !annSeen.Downed; }, 60));
+  EXPECT_FALSE(annOwn.Downed);
+  EXPECT_FALSE(annSeen.ReviveCollider->activeSelf());
+  EXPECT_EQ(annSeen.PlayerCollider->layer(), 27);
+  peers.Seconds(0.4f);
+  EXPECT_EQ(annSeen.GFXAnim->GetCurrentStateInfo(0).name(), "Movement");
+  EXPECT_FALSE(ann.manager()->GameEnd);
+  EXPECT_FALSE(bob.manager()->GameEnd);
+
+  // Both down: the host fails the mission on every peer.
+  ASSERT_TRUE(Down(peers, ann));
+  ASSERT_TRUE(Down(peers, bob));
+  ASSERT_TRUE(peers.StepUntil([&] { return ann.manager()->GameEnd && bob.manager()->GameEnd; }, 60));
+  EXPECT_FALSE(ann.manager()->LevelComplete);
+  EXPECT_FALSE(bob.manager()->LevelComplete);
+}
+
+// What one peer ended the four-player mission with.
+struct PeerEnd {
+  bool gameEnd = false;
+  bool levelComplete = true;
+  int kills = -1, bags = -1, money = -1;
+  std::string missionComplete, rank, moneyText;
+  bool operator==(const PeerEnd&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const PeerEnd& e) {
+  return os << "{end " << e.gameEnd << ", complete " << e.levelComplete << ", kills " << e.kills << ", bags " << e.bags
+            << ", money " << e.money << ", '" << e.missionComplete << "', '" << e.rank << "', '" << e.moneyText << "'}";
+}
+
+auto RoomChoice(const std::string& name, const std::string& code) {
+  return [=](PrefStore& s) {
+    Choice(name)(s);
+    Write(s, pref::QuickPlay, 0);
+    Write(s, pref::Offline, 0);
+    Write(s, pref::Code, code);
+    Write(s, pref::Server, 2);
+  };
+}
+
+// Four players meet by room code through their scenes' connectors; the fourth starts the
+// mission; one is downed and revived by another; then all four go down.
+std::vector<PeerEnd> FourPlayerMission(const net::LinkConditions& link) {
+  MissionPeers peers(23);
+  peers.hub.SetConditions(link);
+  const char* names[] = {"Ann", "Bob", "Cy", "Dee"};
+  for (int i = 0; i < 3; ++i) {
+    MissionPeer& p = peers.AddByConnector(RoomChoice(names[i], "23456"));
+    EXPECT_TRUE(p.net->inRoom()) << names[i] << " found no room";
+  }
+  // Nobody steps into the zone: the fourth player's arrival starts the mission.
+  EXPECT_TRUE(peers.StepUntil([&] { return EveryoneHasEveryAvatar(peers); }, 600));
+  EXPECT_FALSE(peers[0].manager()->starting);
+  MissionPeer& dee = peers.AddByConnector(RoomChoice(names[3], "23456"));
+  EXPECT_TRUE(dee.net->inRoom());
+  for (auto& p : peers.peers) {
+    EXPECT_EQ(p->net->room().roomId, peers[0].net->room().roomId) << "not all in one room";
+    EXPECT_EQ(p->net->settings().gameVersion, "1.123456");
+    EXPECT_EQ(p->net->settings().appId, "d25e659a-64cd-4c91-b65b-6db7aad308db");
+  }
+  EXPECT_TRUE(peers[0].net->isHost());
+  if (!StartAndPlace(peers, false)) {
+    ADD_FAILURE() << "the mission did not start and place every player";
+    return {};
+  }
+  for (auto& p : peers.peers) {
+    bool onSpawn = false;
+    for (const auto& spawn : p->holder()->spawns)
+      onSpawn |= Distance(spawn->transform().position() + Vec3::Up(), p->player()->transform().position()) < 0.05f;
+    EXPECT_TRUE(onSpawn) << "a player was not placed on a spawn of its own map";
+  }
+
+  EXPECT_TRUE(Down(peers, peers[1]));
+  StandBeside(peers[2], peers[1]);
+  EXPECT_TRUE(peers.StepUntil([&] { return !peers[1].player()->Downed; }, 6 * 60)) << "Cy never revived Bob";
+  EXPECT_EQ(peers[1].player()->health, 30);
+  for (auto& p : peers.peers) EXPECT_FALSE(p->manager()->GameEnd);
+
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(Down(peers, peers[static_cast<std::size_t>(i)])) << names[i];
+  EXPECT_TRUE(peers.StepUntil([&] {
+    for (auto& p : peers.peers)
+      if (!p->manager()->LevelFinishScreen->activeSelf()) return false;
+    return true;
+  }, 6 * 60)) << "the report did not come up everywhere";
+  std::vector<PeerEnd> out;
+  for (auto& p : peers.peers) {
+    const Manager& m = *p->manager();
+    out.push_back({m.GameEnd, m.LevelComplete, m.EnemiesKilled, m.BagsCollected, m.moneyEarned, m.Mission_Complete->text,
+                   m.Rank->text, m.MoneyEarned->text});
+  }
+  return out;
+}
+
+class FourPlayers : public ::testing::TestWithParam<net::LinkConditions> {};
+
+TEST_P(FourPlayers, MeetByCodeStartReviveAndFailTogether) {
+  const std::vector<PeerEnd> ends = FourPlayerMission(GetParam());
+  ASSERT_EQ(ends.size(), 4u);
+  const PeerEnd failed{true, false, 0, 0, 0, "Mission Fail : 0 M", "F", ends[0].moneyText};
+  EXPECT_FALSE(ends[0].moneyText.empty());
+  for (const PeerEnd& e : ends) EXPECT_EQ(e, failed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Coop, FourPlayers,
+                         ::testing::Values(net::LinkConditions{}, net::LinkConditions{0.100, 0.100, 0.05}),
+                         [](const auto& p) { return p.param.loss > 0 ? std::string("LossAndLatency") : std::string("Clean"); });
 
 }  // namespace
 }  // namespace stackup::test
