@@ -110,8 +110,8 @@ MissionPeer& MissionPeers::AddOnline(const std::string& name, const std::functio
 }
 
 MissionPeer& MissionPeers::AddByConnector(const std::function<void(PrefStore&)>& prefs, LocalPlayer player,
-                                          int maxFrames) {
-  MissionPeer& p = Make(prefs, hub.CreateTransport(), player, false);
+                                          int maxFrames, bool reachable) {
+  MissionPeer& p = Make(prefs, reachable ? hub.CreateTransport() : nullptr, player, false);
   StepUntil([&] { return p.net->inRoom(); }, maxFrames);
   return p;
 }

@@ -66,7 +66,7 @@ enum class LocalPlayer { StandIn, Real };
 
 class MissionPeers {
  public:
-  explicit MissionPeers(std::uint64_t seed = 11) : hub(seed) {}
+  explicit MissionPeers(std::uint64_t seed = 11, net::ServerConfig server = {}) : hub(seed, server) {}
 
   // A peer in offline mode, in its local room; `prefs` runs before anything reads the store.
   MissionPeer& AddOffline(const std::function<void(PrefStore&)>& prefs = {}, LocalPlayer player = LocalPlayer::StandIn);
@@ -75,8 +75,9 @@ class MissionPeers {
                          LocalPlayer player = LocalPlayer::StandIn);
   // A peer on the hub left to the mission scene's own connector, which reads the stored play
   // mode, code, region and name; steps until it is in a room (or `maxFrames` pass).
+  // Without `reachable` the peer has no way to the service at all.
   MissionPeer& AddByConnector(const std::function<void(PrefStore&)>& prefs, LocalPlayer player = LocalPlayer::Real,
-                              int maxFrames = 900);
+                              int maxFrames = 900, bool reachable = true);
   // Step every World one frame, then the hub's clock.
   void Step(int frames = 1);
   void Seconds(float seconds);
