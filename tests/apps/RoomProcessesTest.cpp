@@ -142,5 +142,38 @@ TEST(RoomProcesses, TwoPlayersMeetByCodeTheHostDiesAndTheServerGoes) {
   fs::remove_all(dir);
 }
 
+TEST(RoomProcesses, AWrongRoomFlagOrNoServerEndsWithAMessage) {
+  const fs::path dir = fs::temp_directory_path() / ("stackup-rooms-bad-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  struct Case {
+    std::vector<std::string> flags;
+    int status;  // kAnyFailure: the command line's own error status
+    const char* message;
+  };
+  constexpr int kAnyFailure = -2;
+  // Nothing listens on this loopback port.
+  const std::string nobody = "127.0.0.1:9";
+  const Case cases[] = {
+      {{"--quick", "--create"}, kAnyFailure, "excludes"},
+      {{"--join", "12;rm"}, kAnyFailure, "a room code is letters and digits"},
+      {{"--join", ""}, kAnyFailure, "a room code is 1 to 16 characters"},
+      {{"--players", "5", "--quick"}, kAnyFailure, "--players"},
+      {{"--server", nobody, "--create", "--seconds", "30"}, 2, "could not reach the room server"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    Client run(dir, "run" + std::to_string(n++));
+    std::vector<std::string> flags{"--prefs", ":memory:"};
+    flags.insert(flags.end(), c.flags.begin(), c.flags.end());
+    ASSERT_TRUE(run.Start(flags));
+    const int status = run.Wait(30);
+    if (c.status == kAnyFailure) EXPECT_GT(status, 0) << c.flags.front() << ": " << run.err();
+    else EXPECT_EQ(status, c.status) << c.flags.front() << ": " << run.err();
+    EXPECT_NE(run.err().find(c.message), std::string::npos) << run.err();
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace stackup::test
