@@ -136,8 +136,8 @@ class PlayerGFX : public Behaviour<PlayerGFX> {
   Ref<GameObject> RiotShieldCollider;
   Ref<GameObject> Adrenaline_Revive;
   Ref<AudioSource> source;
-  std::string doorBangSound = "DoorBang";
-  std::string wooshKick = "WooshKick";
+  std::string doorBangSound = "door_bang";
+  std::string wooshKick = "kick_woosh";
 
   // --- mirrored state -------------------------------------------------------------------
   bool IsShoot = false;

@@ -8,13 +8,17 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "content/src/GameLayers.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Text.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "game/equipment/GunScript.h"
 #include "game/frontend/PrefKeys.h"
@@ -251,6 +255,100 @@ TEST_F(CoopShots, AnOrderMarkerShowsForThreeSecondsAndAnUnknownIndexKeepsTheWord
   EXPECT_TRUE(seen->HasPing);
   peers.Seconds(0.2f);
   EXPECT_FALSE(seen->HasPing);
+}
+
+TEST_F(CoopShots, TheBodyFollowsItsOwnerAndAKickThrowsTheDoorInFrontOnEveryPeerWithOneBang) {
+  // State synchronisation carries the owner's position to the others.
+  Player& p = *ann->player();
+  ASSERT_TRUE(peers.StepUntil([&] { return Distance(seen->transform().position(), p.transform().position()) < 0.01f; }, 120));
+
+  // A loose door 1 m in front of Ann's body, in each peer's own world.
+  const Vec3 forward = own->transform().forward();
+  std::vector<Rigidbody*> doors;
+  for (MissionPeer* peer : {ann, bob}) {
+    GameObject& door = peer->world->CreateObject("Door");
+    door.SetLayer(GameLayerIndex("Door"));
+    door.transform().SetPosition(AvatarOf(*peer, *ann)->transform().position() + forward);
+    door.AddComponent<BoxCollider>(Vec3{}, Vec3{0.9f, 2.0f, 0.1f});
+    Rigidbody& body = door.AddComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    doors.push_back(&body);
+  }
+  peers.Step();
+  ann->world->Get<AudioSystem>()->ClearPlayed();
+  bob->world->Get<AudioSystem>()->ClearPlayed();
+
+  own->KickAnim();
+  EXPECT_TRUE(own->Kicking);
+  EXPECT_EQ(own->GFXAnim->GetLayerWeight(1), 0.0f);
+  ASSERT_TRUE(peers.StepUntil([&] { return own->kickSoundPlayed && seen->kickSoundPlayed; }, 60));
+  // The push: 20 m/s straight away from the kicker, 5 m/s up.
+  for (Rigidbody* door : doors) {
+    const Vec3 v = door->velocity();
+    EXPECT_NEAR(v.y, 5.0f, 1e-3f);
+    EXPECT_NEAR(Dot(Vec3{v.x, 0, v.z}, forward), 20.0f, 1e-2f);
+  }
+  peers.Seconds(1.0f);
+  EXPECT_FALSE(own->Kicking);
+  EXPECT_EQ(own->GFXAnim->GetLayerWeight(1), 1.0f) << "the upper body comes back after 1 s";
+  for (MissionPeer* peer : {ann, bob}) {
+    const AudioSystem& audio = *peer->world->Get<AudioSystem>();
+    EXPECT_EQ(audio.CountPlayed("door_bang"), 1u) << "one bang per kick on every peer";
+    EXPECT_EQ(audio.CountPlayed("kick_woosh"), 1u);
+  }
+}
+
+TEST_F(CoopShots, EveryActionPlaysItsStateOnTheOtherPeers) {
+  struct Case {
+    const char* name;
+    void (PlayerGFX::*send)();
+    int layer;
+    const char* state;
+  };
+  const Case cases[] = {
+      {"Vault", &PlayerGFX::Vault, 0, "vault"},
+      {"Place", &PlayerGFX::Place, 1, "Place"},
+      {"Detonate", &PlayerGFX::Detonate, 1, "Detonate"},
+      {"Reload", &PlayerGFX::Reload, 1, "Reload"},
+      {"ThrowAnimationGFX", &PlayerGFX::ThrowAnimationGFX, 1, "Throw"},
+      {"KnifeAnimationGFX", &PlayerGFX::KnifeAnimationGFX, 1, "Knife"},
+      {"ShootGrapple", &PlayerGFX::ShootGrapple, 1, "ShootGrapple"},
+      {"OpenShield", &PlayerGFX::OpenShield, 1, "OpenShield"},
+      {"RiotShieldClose", &PlayerGFX::RiotShieldClose, 1, "CloseShield"},
+      {"GFXON", &PlayerGFX::GFXON, 1, "PhoneOpen"},
+      {"GFXOFF", &PlayerGFX::GFXOFF, 1, "PhoneClosed"},
+      {"WeaponSwitchAnim", &PlayerGFX::WeaponSwitchAnim, 1, "switchWeapon"},
+  };
+  for (const Case& c : cases) {
+    seen->GFXAnim->Play("Movement", 0, 0.0f);
+    seen->GFXAnim->Play("Idle", 1, 0.0f);
+    (own->*c.send)();
+    peers.Step(2);
+    const auto now = seen->GFXAnim->GetCurrentStateInfo(c.layer).name();
+    const auto next = seen->GFXAnim->GetNextStateInfo(c.layer).name();
+    EXPECT_TRUE(now == c.state || next == c.state) << c.name << ": layer " << c.layer << " plays " << now;
+  }
+  EXPECT_EQ(seen->GFXAnim->GetLayerWeight(1), 0.0f) << "a vault lowers the upper body until it is done";
+
+  own->RiotShieldOpen();
+  peers.Step(2);
+  EXPECT_TRUE(seen->RiotShieldCollider->activeSelf());
+  own->RiotShieldClose();
+  peers.Step(2);
+  EXPECT_FALSE(seen->RiotShieldCollider->activeSelf());
+
+  // The rope line, for the others only: from the hand to the wall point.
+  const Vec3 wall{3, 4, 5};
+  own->HookStart(wall);
+  peers.Step(2);
+  EXPECT_TRUE(seen->lineRend->enabled());
+  EXPECT_FALSE(own->lineRend->enabled());
+  ASSERT_EQ(seen->lineRend->positionCount(), 2);
+  EXPECT_EQ(seen->lineRend->GetPosition(1), wall);
+  EXPECT_EQ(seen->lineRend->GetPosition(0), seen->startpos->transform().position());
+  own->HookEnd();
+  peers.Step(2);
+  EXPECT_FALSE(seen->lineRend->enabled());
 }
 
 // The host steps into the start zone (or four are present); every peer's player is placed.
