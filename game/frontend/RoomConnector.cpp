@@ -64,6 +64,7 @@ void RoomConnector::Awake() {
   Code = Read(*prefs, pref::Code);
   if (const char* region = RegionForServer(Read(*prefs, pref::Server)); *region) net->settings().preferredRegion = region;
   if (std::string id = AppIdForCode(identifiers, Code, lobby); !id.empty()) net->settings().appId = std::move(id);
+  net->SetPlayerName(Read(*prefs, pref::Name));
   net->SetAutoJoinLobby(false);
   net->AddCallbacks(*this);
   listening_ = net;

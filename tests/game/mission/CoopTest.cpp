@@ -27,6 +27,7 @@
 #include "game/mission/Manager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerGFX.h"
+#include "game/player/PlayerHolder.h"
 #include "net/client/NetworkClient.h"
 #include "net/client/NetworkView.h"
 #include "tests/game/mission/MissionPeers.h"
@@ -108,6 +109,9 @@ TEST(CoopAvatar, TheOwnerDrivesItsOwnAndSeesTheOthersBodies) {
     EXPECT_EQ(seen.Name->text, p == &ann ? "Bob" : "Ann");
     EXPECT_EQ(seen.PlayerCollider->layer(), 27);
     EXPECT_FALSE(seen.ReviveCollider->activeSelf());
+    // The rope holder hangs under the persistent root, on every copy.
+    EXPECT_EQ(own.playerHolder->transform().parent(), &p->manager()->GlobalParent->transform());
+    EXPECT_EQ(seen.playerHolder->transform().parent(), &p->manager()->GlobalParent->transform());
   }
 }
 
@@ -479,6 +483,12 @@ std::vector<PeerEnd> FourPlayerMission(const net::LinkConditions& link) {
       onSpawn |= Distance(spawn->transform().position() + Vec3::Up(), p->player()->transform().position()) < 0.05f;
     EXPECT_TRUE(onSpawn) << "a player was not placed on a spawn of its own map";
   }
+
+  for (auto& p : peers.peers)
+    for (int i = 0; i < 4; ++i)
+      if (p.get() != &peers[static_cast<std::size_t>(i)]) {
+        EXPECT_EQ(AvatarOf(*p, peers[static_cast<std::size_t>(i)])->Name->text, names[i]);
+      }
 
   EXPECT_TRUE(Down(peers, peers[1]));
   StandBeside(peers[2], peers[1]);
