@@ -265,6 +265,13 @@ TEST_F(CoopShots, TheBodyFollowsItsOwnerAndAKickThrowsTheDoorInFrontOnEveryPeerW
   // State synchronisation carries the owner's position to the others.
   Player& p = *ann->player();
   ASSERT_TRUE(peers.StepUntil([&] { return Distance(seen->transform().position(), p.transform().position()) < 0.01f; }, 120));
+  // ... and the animator's parameters: a lean to the right shows on the other peer's copy.
+  p.lean_right = true;
+  peers.Seconds(1.0f);
+  const float lean = own->GFXAnim->GetFloat("lean");
+  EXPECT_GT(lean, 0.9f);
+  EXPECT_NEAR(seen->GFXAnim->GetFloat("lean"), lean, 0.05f);
+  p.lean_right = false;
 
   // A loose door 1 m in front of Ann's body, in each peer's own world.
   const Vec3 forward = own->transform().forward();
