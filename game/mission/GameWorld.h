@@ -35,8 +35,8 @@ struct GameWorldStatus {
 // Install PrefStore, Input (no source: nothing held), PhysicsWorld with the layer settings,
 // NavWorld, AnimatorSystem with the animator graphs, AudioSystem with the clip table,
 // RenderSystem, UiSystem and a NetworkClient over `transport` (none: offline only); register
-// "Players/LocalPlayer" and "Players/PlayerHud" with the player's values and the game's
-// scenes. Loads no scene. Call once, on a fresh World.
+// "Players/LocalPlayer" and "Players/PlayerHud" with the player's values, "Players/PlayerAvatar"
+// with the avatar's, and the game's scenes. Loads no scene. Call once, on a fresh World.
 GameWorldStatus InstallGameSystems(World& world, const GameWorldOptions& options,
                                    std::unique_ptr<net::ClientTransport> transport = nullptr);
 

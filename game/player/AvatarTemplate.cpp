@@ -47,7 +47,7 @@ void Kinematic(GameObject& o) {
 
 }  // namespace
 
-GameObject& BuildPlayerAvatar(World& world, const PlayerValues& v) {
+GameObject& BuildPlayerAvatar(World& world, const PlayerValues& v, const AvatarValues& a) {
   auto scope = world.Construct();
   GameObject& root = world.CreateObject("PlayerAvatar");
   auto& view = root.AddComponent<net::NetworkView>();
@@ -57,7 +57,10 @@ GameObject& BuildPlayerAvatar(World& world, const PlayerValues& v) {
   auto& source = root.AddComponent<AudioSource>();
   source.playOnAwake = false;
   source.spatialBlend = 1.0f;
-  source.maxDistance = 30.0f;
+  source.maxDistance = a.soundDistance;
+  gfx.doorBangSound = a.doorBangSound;
+  gfx.wooshKick = a.wooshKick;
+  gfx.kickPos_GFX = a.kickPosition;
   gfx.pv = &view;
   gfx.source = &source;
 
@@ -86,15 +89,15 @@ GameObject& BuildPlayerAvatar(World& world, const PlayerValues& v) {
   gfx.OtherSkinnedGFX = &skinned;
 
   // Weapon models by gun index and the two muzzles.
-  GameObject& hands = Child(world, body, "Weapons", {0.25f, 0.35f, 0.3f});
-  for (int i = 0; i < kAvatarWeaponModels; ++i) {
+  GameObject& hands = Child(world, body, "Weapons", a.weapons);
+  for (int i = 0; i < a.weaponModels; ++i) {
     GameObject& model = Child(world, hands, "Weapon" + std::to_string(i));
     model.AddComponent<Renderer>();
     model.SetActive(false);
     gfx.CurrentWeapon.push_back(&model);
   }
-  gfx.MuzzlePos = &Child(world, hands, "MuzzlePos", {0, 0.05f, 0.6f});
-  gfx.MuzzlePosPistol = &Child(world, hands, "MuzzlePosPistol", {0, 0.05f, 0.25f});
+  gfx.MuzzlePos = &Child(world, hands, "MuzzlePos", a.muzzle);
+  gfx.MuzzlePosPistol = &Child(world, hands, "MuzzlePosPistol", a.muzzlePistol);
 
   // Hit collider: standing on 27, downed on 28; live only on the other peers.
   GameObject& hit = Child(world, root, "PlayerCollider");
@@ -105,17 +108,17 @@ GameObject& BuildPlayerAvatar(World& world, const PlayerValues& v) {
   gfx.PlayerCollider = &hit;
 
   // What a team-mate's revive probe finds while this player is down.
-  GameObject& revive = Child(world, root, "ReviveCollider", {0, -0.6f, 0});
+  GameObject& revive = Child(world, root, "ReviveCollider", a.reviveVolume.center);
   revive.SetTag("DownedPlayer");
   revive.SetLayer(kDownedLayer);
-  revive.AddComponent<BoxCollider>(Vec3{}, Vec3{0.8f, 0.6f, 1.6f});
+  revive.AddComponent<BoxCollider>(Vec3{}, a.reviveVolume.size);
   Kinematic(revive);
   gfx.ReviveCollider = &revive;
 
-  GameObject& shield = Child(world, root, "RiotShieldCollider", {0, 0.1f, 0.55f});
+  GameObject& shield = Child(world, root, "RiotShieldCollider", a.riotShield.center);
   shield.SetTag("RiotShield");
   shield.SetLayer(kStandingLayer);
-  shield.AddComponent<BoxCollider>(Vec3{}, Vec3{0.7f, 1.4f, 0.1f});
+  shield.AddComponent<BoxCollider>(Vec3{}, a.riotShield.size);
   Kinematic(shield);
   shield.SetActive(false);
   gfx.RiotShieldCollider = &shield;
@@ -132,7 +135,7 @@ GameObject& BuildPlayerAvatar(World& world, const PlayerValues& v) {
   GameObject& holder = Child(world, root, "PlayerHolder");
   gfx.playerHolder = &holder.AddComponent<PlayerHolder>();
 
-  GameObject& tag = Child(world, root, "NameTag", {0, v.height / 2 + 0.35f, 0});
+  GameObject& tag = Child(world, root, "NameTag", {0, v.height / 2 + a.nameTagHeight, 0});
   gfx.Name = &tag.AddComponent<TextMesh>();
   gfx.Name->text = "Guest";
   tag.AddComponent<NameTag>();
@@ -141,7 +144,7 @@ GameObject& BuildPlayerAvatar(World& world, const PlayerValues& v) {
   // The order marker and its word, placed in screen pixels.
   GameObject& marker = Child(world, root, "NotificationUI");
   auto& rect = marker.AddComponent<RectTransform>();
-  rect.SetSizeDelta({96, 96});
+  rect.SetSizeDelta(a.markerSize);
   gfx.NotificationUI = &rect;
   GameObject& word = Child(world, marker, "NotificationUIText");
   gfx.NotificationUIText = &word.AddComponent<Text>();
@@ -149,9 +152,10 @@ GameObject& BuildPlayerAvatar(World& world, const PlayerValues& v) {
   return root;
 }
 
-void RegisterAvatarTemplate(World& world, const PlayerValues& values) {
-  world.templates().Register(std::string(kAvatarTemplate),
-                             [values](World& w) -> GameObject& { return BuildPlayerAvatar(w, values); });
+void RegisterAvatarTemplate(World& world, const PlayerValues& player, const AvatarValues& avatar) {
+  world.templates().Register(std::string(kAvatarTemplate), [player, avatar](World& w) -> GameObject& {
+    return BuildPlayerAvatar(w, player, avatar);
+  });
 }
 
 }  // namespace stackup

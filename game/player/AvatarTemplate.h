@@ -6,6 +6,7 @@
 // rotation and animator parameters are synchronised through its view.
 #include <string_view>
 
+#include "game/player/AvatarValues.h"
 #include "game/player/PlayerValues.h"
 
 namespace stackup {
@@ -14,10 +15,8 @@ class GameObject;
 class World;
 
 inline constexpr std::string_view kAvatarTemplate = "Players/PlayerAvatar";
-// One weapon model per gun index of the gun table.
-inline constexpr int kAvatarWeaponModels = 16;
-
-GameObject& BuildPlayerAvatar(World& world, const PlayerValues& values);
-void RegisterAvatarTemplate(World& world, const PlayerValues& values);
+// The body takes the player's capsule from `player`; everything else from `avatar`.
+GameObject& BuildPlayerAvatar(World& world, const PlayerValues& player, const AvatarValues& avatar);
+void RegisterAvatarTemplate(World& world, const PlayerValues& player, const AvatarValues& avatar);
 
 }  // namespace stackup

@@ -15,7 +15,6 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "game/equipment/WeaponManager.h"
-#include "game/player/AvatarTemplate.h"
 #include "game/player/Player.h"
 #include "game/player/RigidbodyFirstPersonController.h"
 #include "game/player/SoundCamshakeRadius.h"
@@ -164,7 +163,6 @@ GameObject& BuildPlayerHud(World& world) {
 void RegisterPlayerTemplates(World& world, const PlayerValues& values) {
   world.templates().Register(std::string(kPlayerTemplate), [values](World& w) -> GameObject& { return BuildPlayer(w, values); });
   world.templates().Register(std::string(kPlayerHudTemplate), [](World& w) -> GameObject& { return BuildPlayerHud(w); });
-  RegisterAvatarTemplate(world, values);
 }
 
 }  // namespace stackup

@@ -21,7 +21,7 @@ GameObject& BuildPlayer(World& world, const PlayerValues& values);
 // The health text (tag "canvas_hp") and the HUD effects animator (tag "canvas_anim",
 // graph "PlayerHud") under one root.
 GameObject& BuildPlayerHud(World& world);
-// Register both builders and the avatar ("Players/PlayerAvatar") under their resource paths.
+// Register both builders under their resource paths.
 void RegisterPlayerTemplates(World& world, const PlayerValues& values);
 
 }  // namespace stackup
