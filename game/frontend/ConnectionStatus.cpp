@@ -30,7 +30,8 @@ void ConnectionStatus::Awake() {
 
 void ConnectionStatus::Update() {
   const net::NetworkClient* net = world().Get<net::NetworkClient>();
-  if (!net) return;
+  // Leaving through another button already took the mission down this frame.
+  if (!net || Root().destroyRequested()) return;
   if (net->inRoom()) {
     if (GameObject* panel = connectingPanel.get()) panel->SetActive(false);
     players = static_cast<float>(net->playerCount());
@@ -44,12 +45,16 @@ void ConnectionStatus::Update() {
   if (Text* text = lobbyText.get()) text->text = std::to_string(static_cast<int>(std::lround(players))) + " Players";
 }
 
+GameObject& ConnectionStatus::Root() const {
+  Transform* root = &transform();
+  while (root->parent()) root = root->parent();
+  return root->gameObject();
+}
+
 void ConnectionStatus::Leave() {
   world().scenes().LoadScene(kMenuScene);
   // The mission's persistent root goes with it: a new mission starts from a fresh scene.
-  Transform* root = &transform();
-  while (root->parent()) root = root->parent();
-  world().Destroy(root->gameObject());
+  world().Destroy(Root());
 }
 
 void ConnectionStatus::Disconnected() {

@@ -31,6 +31,7 @@ class ConnectionStatus : public Behaviour<ConnectionStatus> {
   Ref<GameObject> touchControls;
 
  private:
+  GameObject& Root() const;
   void Leave();
 };
 
