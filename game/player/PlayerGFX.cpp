@@ -172,8 +172,10 @@ void PlayerGFX::OwnerFrame() {
   Player* p = player.get();
   Animator* anim = GFXAnim.get();
   if (anim && p) anim->SetBool("Reviving", p->Reviving);
+  // Before the start the shooting flag is held down below, so it is not sent either.
+  const bool running = m && m->GameStarted;
   if (const GunScript* gun = p ? p->currentGunScript.get() : nullptr) {
-    if (IsShoot != gun->IsShooting) {
+    if (running && IsShoot != gun->IsShooting) {
       IsShoot = gun->IsShooting;
       if (net::NetworkView* v = View()) v->RPC(IsShoot ? "IsShootTrue" : "IsShootFalse", RpcTarget::ToAll);
     }
@@ -254,35 +256,32 @@ void PlayerGFX::WeaponSwitchAnim() {
 void PlayerGFX::KickAnim() {
   kickSoundPlayed = false;
   Kicking = true;
-  if (net::NetworkView* v = View()) v->RPC("KickAnimRPC", RpcTarget::ToAll);
+  ToAll("KickAnimRPC");
   UpperLayers(0.0f);
   Invoke("StopKick", 0.5f);
   Invoke("LayerBack", 1.0f);
 }
 
-void PlayerGFX::DoorBangSound() {
-  if (net::NetworkView* v = View()) v->RPC("DoorBangSoundRPC", RpcTarget::ToAll);
+void PlayerGFX::ToAll(std::string_view call) {
+  if (net::NetworkView* v = View()) v->RPC(call, RpcTarget::ToAll);
 }
 
-#define STACKUP_AVATAR_TO_ALL(Sender, Call)                                  \
-  void PlayerGFX::Sender() {                                                 \
-    if (net::NetworkView* v = View()) v->RPC(Call, RpcTarget::ToAll);        \
-  }
-STACKUP_AVATAR_TO_ALL(Vault, "VaultRPC")
-STACKUP_AVATAR_TO_ALL(Place, "PlaceRPC")
-STACKUP_AVATAR_TO_ALL(Detonate, "DetonateRPC")
-STACKUP_AVATAR_TO_ALL(Reload, "ReloadRPC")
-STACKUP_AVATAR_TO_ALL(ThrowAnimationGFX, "ThrowAnimationGFXRP")
-STACKUP_AVATAR_TO_ALL(KnifeAnimationGFX, "KnifeAnimationGFXRP")
-STACKUP_AVATAR_TO_ALL(ShootGrapple, "ShootGrappleRPC")
-STACKUP_AVATAR_TO_ALL(OpenShield, "OpenShieldRPC")
-STACKUP_AVATAR_TO_ALL(RiotShieldOpen, "RiotShieldOpenRPC")
-STACKUP_AVATAR_TO_ALL(RiotShieldClose, "RiotShieldCloseRPC")
-STACKUP_AVATAR_TO_ALL(GFXON, "PhoneOpenRPC")
-STACKUP_AVATAR_TO_ALL(GFXOFF, "PhoneCloseRPC")
-STACKUP_AVATAR_TO_ALL(DownedGFX, "DownedRPC")
-STACKUP_AVATAR_TO_ALL(ReviveGFX, "ReviveRPC")
-#undef STACKUP_AVATAR_TO_ALL
+void PlayerGFX::DoorBangSound() { ToAll("DoorBangSoundRPC"); }
+
+void PlayerGFX::Vault() { ToAll("VaultRPC"); }
+void PlayerGFX::Place() { ToAll("PlaceRPC"); }
+void PlayerGFX::Detonate() { ToAll("DetonateRPC"); }
+void PlayerGFX::Reload() { ToAll("ReloadRPC"); }
+void PlayerGFX::ThrowAnimationGFX() { ToAll("ThrowAnimationGFXRP"); }
+void PlayerGFX::KnifeAnimationGFX() { ToAll("KnifeAnimationGFXRP"); }
+void PlayerGFX::ShootGrapple() { ToAll("ShootGrappleRPC"); }
+void PlayerGFX::OpenShield() { ToAll("OpenShieldRPC"); }
+void PlayerGFX::RiotShieldOpen() { ToAll("RiotShieldOpenRPC"); }
+void PlayerGFX::RiotShieldClose() { ToAll("RiotShieldCloseRPC"); }
+void PlayerGFX::GFXON() { ToAll("PhoneOpenRPC"); }
+void PlayerGFX::GFXOFF() { ToAll("PhoneCloseRPC"); }
+void PlayerGFX::DownedGFX() { ToAll("DownedRPC"); }
+void PlayerGFX::ReviveGFX() { ToAll("ReviveRPC"); }
 
 void PlayerGFX::HookStart(Vec3 point) {
   if (net::NetworkView* v = View()) v->RPC("HookStartRPC", RpcTarget::ToOthers, {Arg(point)});

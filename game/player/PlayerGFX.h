@@ -164,6 +164,7 @@ class PlayerGFX : public Behaviour<PlayerGFX> {
 
  private:
   net::NetworkView* View() const;
+  void ToAll(std::string_view call);
   void Play1(std::string_view state);
   void UpperLayers(float weight);
   void OwnerFrame();

@@ -181,6 +181,7 @@ TEST_F(CoopShots, NoneBeforeTheMissionStarts) {
   own->WeaponSwitch(true, 0.25f, 3);
   gun->IsShooting = true;
   peers.Seconds(1.0f);
+  EXPECT_FALSE(own->IsShoot) << "nothing is sent before the start";
   EXPECT_FALSE(seen->IsShoot) << "the trigger counts only once the mission runs";
   EXPECT_EQ(seen->shotsShown, 0);
   EXPECT_EQ(own->shotsShown, 0);
