@@ -98,7 +98,18 @@ Manager* MissionController(const World& world) {
 }  // namespace
 
 void AddRoomOptions(CLI::App& app, RoomOptions& room) {
-  app.add_option("--server", room.server, "room server HOST:PORT (default: the content's region table)");
+  app.add_option("--server", room.server, "room server HOST:PORT (default: the content's region table)")
+      ->check(CLI::Validator(
+          [](std::string& address) -> std::string {
+            const auto colon = address.rfind(':');
+            if (colon == std::string::npos || colon == 0) return "expected HOST:PORT, not '" + address + "'";
+            const std::string port = address.substr(colon + 1);
+            if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoi(port) < 1 || std::stoi(port) > 65535)
+              return "the port of '" + address + "' must be 1 to 65535";
+            return {};
+          },
+          "HOST:PORT"));
   auto* quick = app.add_flag("--quick", room.quick, "quick play: a random room of the quick-play pool");
   auto* create = app.add_flag("--create", room.create, "create a room; its code is printed");
   auto* join = app.add_option("--join", room.join, "join the room of this code")

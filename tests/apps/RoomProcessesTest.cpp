@@ -159,6 +159,8 @@ TEST(RoomProcesses, AWrongRoomFlagOrNoServerEndsWithAMessage) {
       {{"--join", "12;rm"}, kAnyFailure, "a room code is letters and digits"},
       {{"--join", ""}, kAnyFailure, "a room code is 1 to 16 characters"},
       {{"--players", "5", "--quick"}, kAnyFailure, "--players"},
+      {{"--server", "127.0.0.1", "--quick"}, kAnyFailure, "expected HOST:PORT"},
+      {{"--server", "127.0.0.1:70000", "--quick"}, kAnyFailure, "must be 1 to 65535"},
       {{"--server", nobody, "--create", "--seconds", "30"}, 2, "could not reach the room server"},
   };
   int n = 0;
