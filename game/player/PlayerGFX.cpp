@@ -132,6 +132,12 @@ void PlayerGFX::Start() {
       p->GFX = &gameObject();
       p->GFXAnim = GFXAnim;
       if (!Controller) Controller = &p->gameObject();
+      // The player usually starts before its avatar arrives from the room: its rope anchor and
+      // hook move to the holder now (the player's own start does it when the avatar came first).
+      if (PlayerHolder* holder = playerHolder.get()) {
+        if (GameObject* anchor = p->springObject.get()) anchor->transform().SetParent(&holder->transform());
+        if (GameObject* hook = p->HookPrefab.get()) hook->transform().SetParent(&holder->transform());
+      }
     }
     SetShown(Controller.get(), true);
     if (CapsuleCollider* c = cc.get()) c->SetEnabled(false);
