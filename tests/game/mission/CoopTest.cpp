@@ -389,11 +389,15 @@ void StandBeside(MissionPeer& reviver, const MissionPeer& owner) {
   if (p.rb) p.rb->SetVelocity(Vec3{});
 }
 
+// `who` goes down; true once every peer still in the room shows it.
 bool Down(MissionPeers& peers, MissionPeer& who) {
   who.player()->health = 0;
   return peers.StepUntil([&] {
-    for (auto& p : peers.peers)
-      if (!AvatarOf(*p, who)->Downed) return false;
+    for (auto& p : peers.peers) {
+      if (!p->net->inRoom()) continue;
+      const PlayerGFX* a = AvatarOf(*p, who);
+      if (!a || !a->Downed) return false;
+    }
     return true;
   }, 120);
 }
@@ -434,6 +438,26 @@ TEST(CoopRevive, ATeamMateOnAnotherPeerBringsTheDownedPlayerBack) {
   ASSERT_TRUE(peers.StepUntil([&] { return ann.manager()->GameEnd && bob.manager()->GameEnd; }, 60));
   EXPECT_FALSE(ann.manager()->LevelComplete);
   EXPECT_FALSE(bob.manager()->LevelComplete);
+}
+
+TEST(CoopRevive, AfterTheHostLeavesTheNewHostFailsTheMissionWhenTheRestAreDown) {
+  MissionPeers peers;
+  for (const char* n : {"Ann", "Bob", "Cy"}) peers.AddOnline(n, Choice(n), LocalPlayer::Real);
+  ASSERT_TRUE(StartAndPlace(peers));
+  // While Ann is in the room her standing avatar keeps the mission going.
+  ASSERT_TRUE(Down(peers, peers[1]));
+  EXPECT_FALSE(peers[1].manager()->GameEnd);
+
+  peers[0].net->Disconnect();
+  ASSERT_TRUE(peers.StepUntil([&] { return peers[1].net->isHost() || peers[2].net->isHost(); }, 300));
+  ASSERT_TRUE(peers.StepUntil([&] { return peers[1].avatars().size() == 2 && peers[2].avatars().size() == 2; }, 300))
+      << "the leaver's avatar goes with them";
+  EXPECT_FALSE(peers[1].manager()->GameEnd);
+  ASSERT_TRUE(Down(peers, peers[2]));
+  EXPECT_TRUE(peers.StepUntil([&] { return peers[1].manager()->GameEnd && peers[2].manager()->GameEnd; }, 120))
+      << "the new host did not fail the mission";
+  EXPECT_FALSE(peers[1].manager()->LevelComplete);
+  EXPECT_FALSE(peers[2].manager()->LevelComplete);
 }
 
 // What one peer ended the four-player mission with.
