@@ -10,11 +10,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "game/frontend/JoinSpawner.h"
 #include "game/frontend/ManagerMenu.h"
 #include "game/frontend/MenuLobby.h"
 #include "game/frontend/PrefKeys.h"
 #include "game/frontend/RoomConnector.h"
 #include "net/client/NetworkClient.h"
+#include "net/client/NetworkView.h"
 #include "tests/support/WorldFixture.h"
 
 namespace stackup::test {
@@ -152,6 +154,55 @@ TEST_F(Menu, JoiningStoresTheTypedCodeAndSinglePlayerGoesOffline) {
   EXPECT_EQ(net->state(), net::ClientState::Disconnected);
   menu->Multiplayer();
   EXPECT_EQ(Read(*store, pref::Offline), 0);
+}
+
+// An offline World with four spawn spots and a spawner of two test templates.
+struct SpawnWorld {
+  explicit SpawnWorld(std::uint64_t seed) : world(seed) {
+    net = &world.Install(std::make_unique<net::NetworkClient>(world, nullptr));
+    for (const char* path : {"Test/Body", "Test/Extra"})
+      world.templates().Register(path, [path](World& w) -> GameObject& {
+        GameObject& o = w.CreateObject(path);
+        o.AddComponent<net::NetworkView>();
+        return o;
+      });
+    GameObject& o = world.CreateObject("Lobby");
+    spawner = &o.AddComponent<JoinSpawner>();
+    for (int i = 0; i < 4; ++i) {
+      GameObject& spot = world.CreateObject("Spot" + std::to_string(i));
+      spot.transform().SetPositionAndRotation({static_cast<float>(i), 0, 5}, Quat::Euler(0, 30, 0));
+      spawner->SpawnPosition.push_back(&spot);
+    }
+    spawner->AvatarTemplates = {"Test/Body", "Test/Extra"};
+  }
+  World world;
+  net::NetworkClient* net = nullptr;
+  JoinSpawner* spawner = nullptr;
+};
+
+TEST(JoinSpawnerTest, OnJoiningEachTemplateStandsOnOneRandomSpotTurnedAround) {
+  std::set<int> spots;
+  for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+    SpawnWorld w(seed);
+    StepFrames(w.world, 2);
+    EXPECT_EQ(w.world.Find("Test/Body"), nullptr) << "nothing before the room";
+    w.net->SetOfflineMode(true);
+    w.net->JoinRandomRoom();  // offline: a local room
+    StepFrames(w.world, 3);
+    ASSERT_TRUE(w.net->inRoom());
+    GameObject* body = w.world.Find("Test/Body");
+    GameObject* extra = w.world.Find("Test/Extra");
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(body->transform().position(), extra->transform().position()) << "one spot for all templates";
+    EXPECT_GT(body->GetComponent<net::NetworkView>()->viewID(), 0) << "created over the network";
+    EXPECT_LT(Quat::Angle(body->transform().rotation(), Quat::Euler(0, 210, 0)), 1e-3f);
+    spots.insert(static_cast<int>(body->transform().position().x + 0.5f));
+    // Joining again (another scene's callbacks) makes no second avatar.
+    w.spawner->OnJoinedRoom();
+    EXPECT_EQ(w.world.FindObjectsOfType<net::NetworkView>().size(), 2u);
+  }
+  EXPECT_EQ(spots, (std::set<int>{0, 1, 2, 3})) << "every spot is drawn";
 }
 
 }  // namespace
