@@ -155,10 +155,21 @@ void PlayerGFX::Start() {
   }
   if (LineRenderer* line = lineRend.get()) line->SetEnabled(false);
   SetShown(ReviveCollider.get(), false);
-  if (RectTransform* marker = NotificationUI.get()) marker->gameObject().SetActive(false);
+  if (RectTransform* marker = NotificationUI.get()) {
+    // The marker is screen furniture: it lives on the mission HUD, in screen pixels.
+    if (Manager* mc = m.get(); mc && mc->ProgressBar)
+      if (Transform* canvas = mc->ProgressBar->transform().parent()) marker->transform().SetParent(canvas, false);
+    marker->gameObject().SetActive(false);
+  }
   if (Text* word = NotificationUIText.get()) word->gameObject().SetActive(false);
   if (!currentMuzzle) currentMuzzle = MuzzlePos;
   if (Animator* a = GFXAnim.get()) inipos_GFX = a->transform().localPosition();
+}
+
+void PlayerGFX::OnDestroy() {
+  // The marker went over to the HUD; it goes with its avatar.
+  if (RectTransform* marker = NotificationUI.get())
+    if (!marker->transform().IsChildOf(transform())) world().Destroy(marker->gameObject());
 }
 
 void PlayerGFX::Update() {

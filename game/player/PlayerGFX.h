@@ -39,6 +39,7 @@ class PlayerGFX : public Behaviour<PlayerGFX> {
   void Update() override;
   // The rope line follows its two ends.
   void LateUpdate() override;
+  void OnDestroy() override;
 
   // --- senders, called on the owner's copy; each sends one remote call -----------------
   void WeaponSwitchSetup();

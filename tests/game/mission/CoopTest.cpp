@@ -240,6 +240,8 @@ TEST_F(CoopShots, AnOrderMarkerShowsForThreeSecondsAndAnUnknownIndexKeepsTheWord
   peers.Step();
   EXPECT_EQ(seen->NotificationUIText->text, "Follow");
   EXPECT_TRUE(seen->NotificationUI->gameObject().activeSelf());
+  EXPECT_EQ(seen->NotificationUI->transform().parent(), bob->manager()->ProgressBar->transform().parent())
+      << "the marker sits on the HUD";
   own->OpenNotificationUI(ahead, 6);
   peers.Seconds(0.5f);
   EXPECT_EQ(seen->NotificationUIText->text, "Follow");
@@ -452,6 +454,10 @@ TEST(CoopRevive, AfterTheHostLeavesTheNewHostFailsTheMissionWhenTheRestAreDown) 
   ASSERT_TRUE(peers.StepUntil([&] { return peers[1].net->isHost() || peers[2].net->isHost(); }, 300));
   ASSERT_TRUE(peers.StepUntil([&] { return peers[1].avatars().size() == 2 && peers[2].avatars().size() == 2; }, 300))
       << "the leaver's avatar goes with them";
+  int markers = 0;
+  for (const auto& o : peers[1].world->objects())
+    markers += o && o->name() == "NotificationUI" && !o->destroyRequested();
+  EXPECT_EQ(markers, 2) << "and so does its marker on the HUD";
   EXPECT_FALSE(peers[1].manager()->GameEnd);
   ASSERT_TRUE(Down(peers, peers[2]));
   EXPECT_TRUE(peers.StepUntil([&] { return peers[1].manager()->GameEnd && peers[2].manager()->GameEnd; }, 120))
