@@ -3,9 +3,11 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -18,11 +20,11 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/frontend/PrefKeys.h"
 #include "game/frontend/PrefsFirstRun.h"
-#include "game/mission/GameWorld.h"
 #include "game/mission/Manager.h"
 #include "game/mission/MapScenes.h"
 #include "game/mission/MapTable.h"
 #include "game/mission/NetViewDestroy.h"
+#include "game/setup/GameWorld.h"
 #include "net/client/EnetClientTransport.h"
 #include "net/client/NetConfig.h"
 #include "net/client/NetworkClient.h"
@@ -136,6 +138,7 @@ int RunRoomMission(const HeadlessOptions& o, const RoomOptions& room) {
     return 1;
   }
   World world(o.seed);
+  world.log().SetEcho(true);
   GameWorldOptions options;
   options.contentDir = o.contentDir;
   if (o.prefs == kMemoryPrefs) options.prefs.inMemory = true;
@@ -143,9 +146,8 @@ int RunRoomMission(const HeadlessOptions& o, const RoomOptions& room) {
   const std::string content = ContentDirOf(options);
 
   net::RegionConfig regions;
-  std::string error;
-  if (!net::LoadRegions(content + "/net/regions.json", regions, error)) {
-    std::fprintf(stderr, "stackup: %s\n", error.c_str());
+  if (const LoadStatus loaded = net::LoadRegions(content + "/net/regions.json", regions); !loaded) {
+    std::fprintf(stderr, "stackup: %s\n", loaded.message.c_str());
     return 1;
   }
   if (!room.server.empty()) {
@@ -153,9 +155,8 @@ int RunRoomMission(const HeadlessOptions& o, const RoomOptions& room) {
     for (auto& [region, address] : regions.addresses) address = room.server;
   }
   options.network.preferredRegion = regions.defaultRegion;
-  if (const GameWorldStatus status = InstallGameSystems(world, options, net::MakeEnetTransport(regions.addresses)); !status) {
-    std::fprintf(stderr, "stackup: %zu content file(s) in %s did not load; nothing was run\n", status.problems.size(),
-                 content.c_str());
+  if (const LoadStatus status = InstallGameSystems(world, options, net::MakeEnetTransport(regions.addresses)); !status) {
+    std::fprintf(stderr, "stackup: content in %s did not load (see above); nothing was run\n", content.c_str());
     return 1;
   }
 

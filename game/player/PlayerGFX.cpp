@@ -19,7 +19,6 @@
 #include "engine/ui/Text.h"
 #include "game/equipment/GunScript.h"
 #include "game/frontend/PrefKeys.h"
-#include "game/mission/Manager.h"
 #include "game/player/AvatarShot.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerHolder.h"
@@ -82,12 +81,6 @@ void SetRenderers(GameObject* o, bool enabled) {
   for (Renderer* r : o->GetComponentsInChildren<Renderer>(true)) r->SetEnabled(enabled);
 }
 
-Manager* MissionController(World& world) {
-  for (Manager* found : world.FindObjectsOfType<Manager>(true))
-    if (!found->Menu) return found;
-  return nullptr;
-}
-
 // Waits for the object pool of the guns work (SimplePool::GiveObj): no channel gives anything yet.
 GameObject* GiveFromPool(World&, int /*channel*/) { return nullptr; }
 
@@ -106,7 +99,7 @@ bool PlayerGFX::IsMine() const {
 // --- creation and frame ------------------------------------------------------------------------
 
 void PlayerGFX::Start() {
-  m = MissionController(world());
+  m = MissionRef::Find(world());
   // `onPrimary` starts true with the object, not here: a late joiner's copy has already had
   // the buffered weapon calls replayed by the time it starts.
   if (!pv) pv = gameObject().GetComponent<net::NetworkView>();
@@ -124,7 +117,7 @@ void PlayerGFX::Start() {
     SetShown(nametag.get(), false);
     // The live controller is the scene's local player: it drives this body from now on.
     Player* p = player.get();
-    if (!p && m) p = m->player.get();
+    if (!p && m) p = m->LocalPlayer();
     if (!p) p = world().FindObjectOfType<Player>();
     player = p;
     if (p) {
@@ -157,8 +150,7 @@ void PlayerGFX::Start() {
   SetShown(ReviveCollider.get(), false);
   if (RectTransform* marker = NotificationUI.get()) {
     // The marker is screen furniture: it lives on the mission HUD, in screen pixels.
-    if (Manager* mc = m.get(); mc && mc->ProgressBar)
-      if (Transform* canvas = mc->ProgressBar->transform().parent()) marker->transform().SetParent(canvas, false);
+    if (Transform* canvas = m ? m->HudCanvas() : nullptr) marker->transform().SetParent(canvas, false);
     marker->gameObject().SetActive(false);
   }
   if (Text* word = NotificationUIText.get()) word->gameObject().SetActive(false);
@@ -176,7 +168,7 @@ void PlayerGFX::Update() {
   Animator* anim = GFXAnim.get();
   SetShown(Adrenaline_Revive.get(), anim && anim->GetBool("Reviving"));
   if (IsMine()) OwnerFrame();
-  if (Manager* mc = m.get(); !mc || !mc->GameStarted) IsShoot = false;
+  if (!m || !m->MissionStarted()) IsShoot = false;
   fire_timer -= world().time().deltaTime();
   if (fire_timer < 0.0f && IsShoot && !Downed && !Reloading) {
     fire_timer = fireRate;
@@ -190,7 +182,7 @@ void PlayerGFX::OwnerFrame() {
   Animator* anim = GFXAnim.get();
   if (anim && p) anim->SetBool("Reviving", p->Reviving);
   // Before the start the shooting flag is held down below, so it is not sent either.
-  const bool running = m && m->GameStarted;
+  const bool running = m && m->MissionStarted();
   if (const GunScript* gun = p ? p->currentGunScript.get() : nullptr) {
     if (running && IsShoot != gun->IsShooting) {
       IsShoot = gun->IsShooting;
@@ -478,7 +470,7 @@ void PlayerGFX::ForceKick() {
   if (!physics) return;
   const Vec3 from = transform().position();
   const Vec3 centre = from + 0.6f * transform().forward();
-  const std::uint32_t mask = m ? m->WallFloorOpaqueOnly : kAllLayers;
+  const std::uint32_t mask = m ? m->OpaqueMask() : kAllLayers;
   for (Collider* c : physics->OverlapSphere(centre, 1.2f, mask)) {
     if (!c || c->gameObject().tag() == "Player") continue;
     Rigidbody* body = c->gameObject().GetComponentInParent<Rigidbody>();

@@ -12,6 +12,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
+#include "game/player/PlayerMission.h"
 
 namespace stackup {
 
@@ -21,7 +22,6 @@ class AudioSource;
 class CapsuleCollider;
 class GameObject;
 class LineRenderer;
-class Manager;
 class Player;
 class PlayerHolder;
 class RectTransform;
@@ -118,7 +118,7 @@ class PlayerGFX : public Behaviour<PlayerGFX> {
   std::shared_ptr<const AnimatorController> animRifle, animPistol;
   Ref<GameObject> GFXMesh, OtherSkinnedGFX, OtherGFX, Chest;
   Ref<CapsuleCollider> cc;
-  Ref<Manager> m;
+  MissionRef m;  // the mission controller, found at creation
   Ref<GameObject> MuzzlePos, MuzzlePosPistol, currentMuzzle;
   Vec3 inipos_GFX;
   Vec3 kickPos_GFX{0.0f, 0.0f, -0.3f};

@@ -1,17 +1,14 @@
 #include "game/player/PlayerHolder.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "game/mission/Manager.h"
+#include "game/player/PlayerMission.h"
 
 namespace stackup {
 
 void PlayerHolder::Awake() {
-  for (Manager* m : world().FindObjectsOfType<Manager>(true)) {
-    if (m->Menu) continue;
-    if (GameObject* root = m->GlobalParent.get()) transform().SetParent(&root->transform());
-    return;
-  }
+  if (PlayerMission* mission = MissionRef::Find(world()).get())
+    if (Transform* root = mission->PersistentRoot()) transform().SetParent(root);
 }
 
 }  // namespace stackup

@@ -28,6 +28,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerGFX.h"
 #include "game/player/PlayerHolder.h"
+#include "game/shared/DetectObstruction.h"
 #include "net/client/NetworkClient.h"
 #include "net/client/NetworkView.h"
 #include "tests/game/mission/MissionPeers.h"
@@ -381,8 +382,12 @@ bool StartAndPlace(MissionPeers& peers, bool stepIn = true, int maxFrames = 60 *
   }, maxFrames);
 }
 
-// `reviver`'s player stands just behind the downed `owner`'s body as `reviver` sees it, facing it.
-void StandBeside(MissionPeer& reviver, const MissionPeer& owner) {
+// `reviver`'s player stands just behind the downed `owner`'s body as `reviver` sees it, facing
+// it, once that copy has caught up with where the owner lies.
+void StandBeside(MissionPeers& peers, MissionPeer& reviver, const MissionPeer& owner) {
+  const Vec3 lies = owner.player()->transform().position();
+  EXPECT_TRUE(peers.StepUntil([&] { return Distance(AvatarOf(reviver, owner)->transform().position(), lies) < 0.05f; }, 120))
+      << "the body never reached the reviver's peer";
   Player& p = *reviver.player();
   const Vec3 body = AvatarOf(reviver, owner)->transform().position();
   Vec3 forward = p.transform().forward();
@@ -421,7 +426,7 @@ TEST(CoopRevive, ATeamMateOnAnotherPeerBringsTheDownedPlayerBack) {
   EXPECT_EQ(annSeen.GFXAnim->GetCurrentStateInfo(0).name(), "Downed");
   EXPECT_FALSE(ann.manager()->GameEnd) << "one of two is down: the mission goes on";
 
-  StandBeside(bob, ann);
+  StandBeside(peers, bob, ann);
   ASSERT_TRUE(peers.StepUntil([&] { return !ann.player()->Downed; }, 5 * 60)) << "Bob never revived Ann";
   EXPECT_EQ(ann.player()->health, 30);
   EXPECT_EQ(bob.player()->Revives, 0);
@@ -529,8 +534,9 @@ std::vector<PeerEnd> FourPlayerMission(const net::LinkConditions& link) {
       }
 
   EXPECT_TRUE(Down(peers, peers[1]));
-  StandBeside(peers[2], peers[1]);
-  EXPECT_TRUE(peers.StepUntil([&] { return !peers[1].player()->Downed; }, 6 * 60)) << "Cy never revived Bob";
+  StandBeside(peers, peers[2], peers[1]);
+  EXPECT_TRUE(peers.StepUntil([&] { return !peers[1].player()->Downed; }, 6 * 60)) << "Cy never revived Bob"
+;
   EXPECT_EQ(peers[1].player()->health, 30);
   for (auto& p : peers.peers) EXPECT_FALSE(p->manager()->GameEnd);
 
