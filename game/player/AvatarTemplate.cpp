@@ -113,6 +113,9 @@ GameObject& BuildPlayerAvatar(World& world, const PlayerValues& v, const AvatarV
   revive.SetLayer(kDownedLayer);
   revive.AddComponent<BoxCollider>(Vec3{}, a.reviveVolume.size);
   Kinematic(revive);
+  // Built switched off: live for even its first frame it would slip into a team-mate's revive
+  // probe at the spawn, and switching it off raises no exit.
+  revive.SetActive(false);
   gfx.ReviveCollider = &revive;
 
   GameObject& shield = Child(world, root, "RiotShieldCollider", a.riotShield.center);

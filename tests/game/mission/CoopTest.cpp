@@ -110,6 +110,9 @@ TEST(CoopAvatar, TheOwnerDrivesItsOwnAndSeesTheOthersBodies) {
     EXPECT_EQ(seen.Name->text, p == &ann ? "Bob" : "Ann");
     EXPECT_EQ(seen.PlayerCollider->layer(), 27);
     EXPECT_FALSE(seen.ReviveCollider->activeSelf());
+    // Nobody standing is anybody's to revive, not even on the frame the bodies appear.
+    EXPECT_FALSE(p->player()->detectRevive->Obstruction);
+    EXPECT_TRUE(p->player()->detectRevive->Object.empty());
     // The rope holder hangs under the persistent root, on every copy.
     EXPECT_EQ(own.playerHolder->transform().parent(), &p->manager()->GlobalParent->transform());
     EXPECT_EQ(seen.playerHolder->transform().parent(), &p->manager()->GlobalParent->transform());
@@ -508,6 +511,8 @@ std::vector<PeerEnd> FourPlayerMission(const net::LinkConditions& link) {
   // Nobody steps into the zone: the fourth player's arrival starts the mission.
   EXPECT_TRUE(peers.StepUntil([&] { return EveryoneHasEveryAvatar(peers); }, 600));
   EXPECT_FALSE(peers[0].manager()->starting);
+  // A body that appears next to a player, its own included, is nothing to revive.
+  for (auto& p : peers.peers) EXPECT_TRUE(p->player()->detectRevive->Object.empty()) << "a standing body in a revive probe";
   MissionPeer& dee = peers.AddByConnector(RoomChoice(names[3], "23456"));
   EXPECT_TRUE(dee.net->inRoom());
   for (auto& p : peers.peers) {
