@@ -1,6 +1,7 @@
 #include "game/setup/GameTemplates.h"
 
 #include "engine/core/World.h"
+#include "game/player/AvatarTemplate.h"
 #include "game/player/PlayerTemplate.h"
 #include "game/player/PlayerValues.h"
 
@@ -16,6 +17,10 @@ void RegisterGameTemplates(World& world, const std::filesystem::path& contentDir
   if (const LoadStatus loaded = LoadPlayerValues(contentDir / "player/player.json", values); !loaded)
     problem("Player: using the built-in values: " + loaded.message);
   RegisterPlayerTemplates(world, values);
+  AvatarValues avatar;
+  if (const LoadStatus loaded = LoadAvatarValues((contentDir / "player/avatar.json").string(), avatar); !loaded)
+    problem("Player avatar: using the built-in values: " + loaded.message);
+  RegisterAvatarTemplate(world, values, avatar);
 }
 
 }  // namespace stackup
