@@ -114,8 +114,9 @@ struct AnimatorControllerParser {
   }
 
   bool State(const json& s, const std::string& where, AnimatorStateDef& def, std::string& next) {
-    if (!OnlyKeys(s, where, {"name", "length", "loop", "speed", "next", "nextBlend", "events"})) return false;
-    if (!Text(s, "name", where, def.name, true)) return false;
+    if (!OnlyKeys(s, where, {"name", "length", "loop", "speed", "next", "nextBlend", "events", "clip"}))
+      return false;
+    if (!Text(s, "name", where, def.name, true) || !Text(s, "clip", where, def.clip, false)) return false;
     if (!s.contains("length")) return Fail(where, "'length' is missing");
     if (!Number(s, "length", where, def.length)) return false;
     if (def.length <= 0.0f) return Fail(where, "'length' must be above 0 seconds");

@@ -88,4 +88,41 @@ std::shared_ptr<const AnimatorController> AnimatorSystem::Controller(std::string
   return nullptr;
 }
 
+int AnimatorSystem::LoadClips(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
+  if (ec) {
+    world_.log().Error("Animation clips: cannot list " + dir.string() + " (" + ec.message() + ")");
+    return 0;
+  }
+  std::sort(files.begin(), files.end());
+  int loaded = 0;
+  for (const auto& f : files) {
+    std::shared_ptr<const AnimationClip> clip;
+    if (const LoadStatus s = AnimationClip::Load(f, clip); !s) {
+      world_.log().Error("Animation clip rejected: " + s.message);
+      continue;
+    }
+    AddClip(std::move(clip));
+    ++loaded;
+  }
+  return loaded;
+}
+
+void AnimatorSystem::AddClip(std::shared_ptr<const AnimationClip> clip) {
+  if (!clip) return;
+  std::string name = clip->name();
+  clips_[std::move(name)] = std::move(clip);
+}
+
+std::shared_ptr<const AnimationClip> AnimatorSystem::Clip(std::string_view name) const {
+  auto it = clips_.find(name);
+  if (it != clips_.end()) return it->second;
+  if (warned_.insert("clip:" + std::string(name)).second)
+    world_.log().Warn("Animation clips: no clip named '" + std::string(name) + "'");
+  return nullptr;
+}
+
 }  // namespace stackup

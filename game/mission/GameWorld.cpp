@@ -72,6 +72,14 @@ GameWorldStatus InstallGameSystems(World& world, const GameWorldOptions& options
     status.problems.push_back("Animator graphs: " + std::to_string(files - loaded) + " of " + std::to_string(files) +
                               " in " + graphs.string() + " did not load");
 
+  // Clips the graphs' states play; a missing or broken clip leaves its state without motion.
+  if (const fs::path clips = graphs / "clips"; fs::is_directory(clips)) {
+    const int clipFiles = GraphFiles(clips);
+    if (const int loaded = anims.LoadClips(clips); loaded < clipFiles)
+      status.problems.push_back("Animation clips: " + std::to_string(clipFiles - loaded) + " of " +
+                                std::to_string(clipFiles) + " in " + clips.string() + " did not load");
+  }
+
   AudioSystem& audio = world.Install(std::make_unique<AudioSystem>(world));
   if (const fs::path clips = dir / "audio/clips.json"; !audio.LoadClipTable(clips))
     status.problems.push_back("Audio: no clip table from " + clips.string());
