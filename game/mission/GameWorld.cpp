@@ -92,6 +92,8 @@ GameWorldStatus InstallGameSystems(World& world, const GameWorldOptions& options
   PlayerValues values;
   if (const PlayerValuesStatus loaded = LoadPlayerValues((dir / "player/player.json").string(), values); !loaded)
     problem("Player: using the built-in values: " + loaded.message);
+  if (const LoadStatus moves = LoadMovementValues((dir / "player/movement.json").string(), values.movement); !moves)
+    problem("Player: using the built-in movement values: " + moves.message);
   RegisterPlayerTemplates(world, values);
 
   MissionSceneContent scene;

@@ -38,6 +38,11 @@ const MethodTable& Player::Methods() const {
       Method<&Player::StopSlow>("StopSlow"),
       Method<&Player::SurrenderEnemyCheck>("SurrenderEnemyCheck"),
       Method<&Player::KnifeCheck>("KnifeCheck"),
+      Method<&Player::KnifeHit>("KnifeHit"),
+      Method<&Player::ShootHook>("ShootHook"),
+      Method<&Player::StopHook>("StopHook"),
+      Method<&Player::RappelJump>("RappelJump"),
+      Method<&Player::StopKick>("StopKick"),
       Method<&Player::NightVision>("NightVision"),
       Method<&Player::CoverEyes>("CoverEyes"),
       Method<&Player::HandFly>("HandFly"),
@@ -77,6 +82,10 @@ void Player::Start() {
     Transform& holder = playerGFX->playerHolder->transform();
     if (springObject) springObject->transform().SetParent(&holder);
     if (HookPrefab) HookPrefab->transform().SetParent(&holder);
+  } else {
+    // Without an avatar's holder they hang from the scene: they must not ride on the body.
+    if (springObject) springObject->transform().SetParent(nullptr);
+    if (HookPrefab) HookPrefab->transform().SetParent(nullptr);
   }
   SetActive(HookPrefab, false);
   if (SpringJoint* joint = hookspring.get()) {

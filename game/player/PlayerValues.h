@@ -8,16 +8,11 @@
 #include <vector>
 
 #include "engine/math/Vec3.h"
+#include "game/player/MovementValues.h"
+#include "game/player/ProbeBox.h"
 
 namespace stackup {
 
-// A trigger box of a detection volume: centre and size in the local frame of the object
-// it hangs from, and the tag of the objects it collects.
-struct ProbeBox {
-  Vec3 center;
-  Vec3 size{1, 1, 1};
-  std::string tag;
-};
 
 struct PlayerValues {
   // Body: capsule standing height end to end, radius, mass, surface friction.
@@ -48,6 +43,8 @@ struct PlayerValues {
   // Footsteps: clip names and how far hostiles hear them.
   std::vector<std::string> footstepClips;
   float soundRange = 2.0f;
+  // Vault, rope and knife (content/player/movement.json; MovementValues.h reads them).
+  MovementValues movement;
 };
 
 struct PlayerValuesStatus {
