@@ -36,7 +36,11 @@ void BagIntel::Update() {
   bool local = false;
   for (const Ref<GameObject>& o : PlayerDetect->Object)
     if (o && o->GetComponent<Player>()) local = true;
-  if (!local) return;
+  if (local) Take();
+}
+
+void BagIntel::Take() {
+  if (isTaken) return;
   isTaken = true;
   if (net::NetworkView* view = pv.get()) view->RPC("BagTaken", net::RpcTarget::ToAllBufferedViaServer);
   else BagTaken();  // a bag without a view (a test scene) counts here alone

@@ -19,6 +19,8 @@ class BagIntel : public Behaviour<BagIntel> {
   void Start() override;
   void Update() override;
 
+  // This peer's player took the bag: report it to every peer through the server.
+  void Take();
   // Remote call "BagTaken" (to all, buffered, via the server): counted once per bag.
   void BagTaken();
 

@@ -1,0 +1,123 @@
+// The small scenery components: a fan's per-frame turn, a curtain that opens once walked
+// into, an ammo bag that serves this peer's own player once, and the grapple rope's wave.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/LineRenderer.h"
+#include "game/equipment/AmmoBag.h"
+#include "game/equipment/Curtain.h"
+#include "game/equipment/FanRotation.h"
+#include "game/equipment/GrappleJiggle.h"
+#include "game/equipment/GunScript.h"
+#include "game/player/Player.h"
+#include "game/shared/DetectObstruction.h"
+#include "tests/game/equipment/PropsScene.h"
+
+namespace stackup::test {
+namespace {
+
+using Scenery = PropsScene;
+
+TEST_F(Scenery, AFanWithSpinSpeedTwoTurns120DegreesASecondAt60Frames) {
+  GameObject& fan = world.CreateObject("fan");
+  fan.transform().SetRotation(Quat::Euler(0, 10, 0));
+  fan.AddComponent<FanRotation>().spinSpeed = 2.0f;
+  Frames(1, 1.0f / 60.0f);  // the frame it starts in turns it too
+  const Quat start = fan.transform().rotation();
+  Frames(60, 1.0f / 60.0f);
+  const Quat turned = fan.transform().rotation() * start.Inverse();
+  EXPECT_NEAR(turned.EulerAngles().y, 120.0f, 0.01f);
+  // Per frame, not per second: at 30 frames a second it turns half as fast.
+  Frames(30, 1.0f / 30.0f);
+  EXPECT_NEAR((fan.transform().rotation() * start.Inverse()).EulerAngles().y, 180.0f, 0.01f);
+}
+
+TEST_F(Scenery, ACurtainOpensWhenWalkedIntoAndNeverCloses) {
+  GameObject& o = world.CreateObject("curtain");
+  auto& detect = o.AddComponent<DetectObstruction>();
+  detect.ObjectTagName = "Player";
+  GameObject& strip = world.CreateObject("strip", &o.transform());
+  auto& curtain = o.AddComponent<Curtain>();
+  curtain.detectPlayer = &detect;
+  curtain.anim = &strip.AddComponent<Animator>(world.Get<AnimatorSystem>()->Controller("Curtain"));
+  Frames(2);
+  EXPECT_FALSE(curtain.open);
+  GameObject& walker = world.CreateObject("walker");
+  walker.SetTag("Player");
+  detect.AddObject(walker);
+  Frames(1);
+  EXPECT_TRUE(curtain.open);
+  detect.RemoveObject(walker);
+  Seconds(1);
+  EXPECT_TRUE(curtain.open);
+  EXPECT_EQ(curtain.anim->GetCurrentStateInfo(0).IsName("Open"), true);
+  EXPECT_NEAR(strip.transform().localPosition().x, 1.0f, 1e-4f) << "the strip did not slide aside";
+}
+
+TEST_F(Scenery, AnAmmoBagServesThisPeersPlayerOnce) {
+  // This peer's player: only the parts the bag reads (a Player on the object, its gun).
+  GameObject& me = world.CreateObject("me");
+  me.SetActive(false);  // not started: the bag only reads it
+  Player& player = me.AddComponent<Player>();
+  GameObject& gun = world.CreateObject("gun");
+  GunScript& gunScript = gun.AddComponent<GunScript>();
+  player.currentGunScript = &gunScript;
+  GameObject& someoneElse = world.CreateObject("avatar");
+
+  GameObject& o = world.CreateObject("AmmoBag");
+  auto& detect = o.AddComponent<DetectObstruction>();
+  auto& bag = o.AddComponent<AmmoBag>();
+  bag.PlayerDetect = &detect;
+  Frames(1);
+  detect.AddObject(someoneElse);  // another player's avatar: served on their own peer
+  Frames(2);
+  EXPECT_EQ(gunScript.refills, 0);
+  EXPECT_FALSE(bag.IsTaken);
+  detect.RemoveObject(someoneElse);
+  detect.AddObject(me);
+  Frames(1);
+  EXPECT_EQ(gunScript.refills, 1);
+  EXPECT_TRUE(bag.IsTaken);
+  detect.RemoveObject(me);
+  Frames(1);
+  detect.AddObject(me);  // walking in again
+  Frames(5);
+  EXPECT_EQ(gunScript.refills, 1);
+  EXPECT_FALSE(o.destroyRequested()) << "the bag stays where it lies";
+}
+
+TEST_F(Scenery, TheRopeLeavesWavyAndStraightensAsItsFrequencyDecays) {
+  GameObject& start = world.CreateObject("start");
+  GameObject& hook = world.CreateObject("hook");
+  hook.transform().SetPosition({0, 0, 2.125f});  // 8.5 divisions: rounds to 8 points
+  GameObject& o = world.CreateObject("rope");
+  auto& line = o.AddComponent<LineRenderer>();
+  auto& wave = o.AddComponent<GrappleJiggle>();
+  wave.Hookstart = &start;
+  wave.Hook = &hook;
+  wave.rend = &line;
+  wave.Division_Distance = 0.25f;
+  wave.CurvePeriod = 40;
+  wave.PeriodDecreaseRate = 64;
+  Frames(1);
+  EXPECT_EQ(line.positionCount(), 2) << "a rope at rest is straight";
+  wave.HookLaunch();
+  Frames(1);
+  ASSERT_EQ(line.positionCount(), 8);
+  EXPECT_EQ(line.GetPosition(0), start.transform().position());
+  EXPECT_EQ(line.GetPosition(7), hook.transform().position());
+  float sway = 0;
+  for (int i = 1; i < 7; ++i) sway = std::max(sway, std::abs(line.GetPosition(i).y));
+  EXPECT_GT(sway, 0.01f) << "the rope left straight";
+  Frames(40);  // 40 / 64 per second: gone after 0.625 s
+  EXPECT_EQ(wave.curveperiodtemp, 0.0f);
+  Frames(1);
+  EXPECT_EQ(line.positionCount(), 2);
+}
+
+}  // namespace
+}  // namespace stackup::test
