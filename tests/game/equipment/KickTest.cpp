@@ -11,6 +11,10 @@
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/equipment/Door.h"
+#include "game/equipment/Furniture.h"
+#include "game/equipment/Props.h"
+#include "game/player/KickForce.h"
+#include "tests/game/equipment/PropsScene.h"
 #include "game/player/PlayerGFX.h"
 #include "net/client/NetworkClient.h"
 #include "net/client/NetworkView.h"
@@ -69,6 +73,53 @@ TEST(Kick, OnePlayersKickSwingsAHingedDoorOpenOnBothPeers) {
     EXPECT_GT(std::abs(angle), 30.0f) << "the door did not swing";
     EXPECT_GT(door->transform().position().z, restZ + 0.2f) << "the door did not swing away from the kicker";
   }
+}
+
+// What the effect does on one peer: a chair is woken and flung away (level 20 m/s, up 5 m/s),
+// a shut door of the map is kicked open, the kicker's own body is left alone, and only the
+// first struck body bangs.
+class KickEffect : public PropsScene {};
+
+TEST_F(KickEffect, FlingsLoosePropsAwayAndKicksShutDoorsOpen) {
+  Floor();
+  MapDoor door;
+  door.name = "door";
+  door.kind = "opencloseDoor";
+  door.hinge = {-0.6f, 0, 1.0f};
+  door.size = {1.2f, 2.2f, 0.05f};
+  map.doors.push_back(door);
+  MapProp chair;
+  chair.kind = "Props";
+  chair.name = "chair";
+  chair.position = {0.8f, 0.45f, 0.6f};
+  chair.size = {0.45f, 0.9f, 0.45f};
+  chair.mass = 4;
+  chair.layerIndex = world.layers().NameToLayer("Props");
+  map.props.push_back(chair);
+  BuildMap();
+  GameObject& kicker = world.CreateObject("kicker");
+  kicker.SetTag("Player");
+  kicker.AddComponent<BoxCollider>(Vec3{}, Vec3{0.5f, 2, 0.5f});
+  Frames(2);
+  int bangs = 0;
+  KickForceInput in;
+  in.position = {0, 1, 0};
+  in.forward = {0, 0, 1};
+  in.layerMask = world.layers().GetMask({"Wall", "Floor", "Door", "Props"});
+  in.firstBody = [&] { ++bangs; };
+  EXPECT_EQ(ApplyKickForce(world, in), 1);
+  EXPECT_EQ(bangs, 1);
+  Rigidbody& body = *world.Find("chair")->GetComponent<Rigidbody>();
+  EXPECT_FALSE(body.isKinematic());
+  const Vec3 v = body.velocity();
+  const Vec3 level = Vec3{0.8f, 0, 0.6f}.Normalized() * 20.0f;
+  EXPECT_NEAR(v.x, level.x, 1e-3f);
+  EXPECT_NEAR(v.z, level.z, 1e-3f);
+  EXPECT_NEAR(v.y, 5.0f, 1e-3f);
+  EXPECT_TRUE(world.Find("door")->GetComponent<Furniture>()->open);
+  // Kicked again, the open door stays open (a kick never shuts a door).
+  ApplyKickForce(world, in);
+  EXPECT_TRUE(world.Find("door")->GetComponent<Furniture>()->open);
 }
 
 }  // namespace
