@@ -16,7 +16,11 @@
 #include "game/ai/EnemyAI.h"
 #include "game/ai/EnemyHealth.h"
 #include "game/equipment/BoundaryWall.h"
+#include "engine/ui/Image.h"
 #include "game/equipment/GunScript.h"
+#include "game/equipment/PickUpColliders.h"
+#include "game/mission/Manager.h"
+#include "engine/render/Camera.h"
 #include "game/player/Player.h"
 #include "game/player/RigidbodyFirstPersonController.h"
 #include "game/shared/DetectObstruction.h"
@@ -347,6 +351,62 @@ TEST_F(RopeTest, SidewaysAlongTheWallStopsAtItsEdge) {
   EXPECT_GT(last, 1.6f - 1e-4f);
   EXPECT_LE(last, 1.6f + step + 1e-4f);
   EXPECT_NEAR(player->Rappel_Horizontal_Direction.x, 1.0f, 1e-4f);
+}
+
+TEST_F(RopeTest, TheShippedVaultClearsAWaistHighCounter) {
+  Box({0, -0.1f, 0}, {10, 0.2f, 10}, "Wall", "Floor");
+  Box({0, 0.5f, 1.0f}, {3, 1.0f, 0.6f}, "Wall", "Wall");  // 1 m high, 0.6 m deep, 0.7 m ahead
+  SpawnPlayer({0, 1.0f, 0});
+  keys->SetAxis(Axis::Vertical, 1.0f);
+  bool vaulted = false;
+  for (int f = 0; f < 90; ++f) {
+    Frames(1, kExactFrame);
+    vaulted |= player->Vaulting;
+  }
+  keys->SetAxis(Axis::Vertical, 0.0f);
+  Frames(60, kExactFrame);
+  ASSERT_TRUE(vaulted) << "pressed against the counter the player never vaulted";
+  const Vec3 p = player->transform().position();
+  EXPECT_GT(p.z, 1.3f + 0.35f) << "the player did not get past the counter";
+  EXPECT_NEAR(p.y, 1.0f, 0.05f) << "the player is not back on the floor";
+}
+
+class KnifeCheckTest : public RopeTest {
+ protected:
+  void SetUp() override {
+    RopeTest::SetUp();
+    manager->KnifeCheckLayerMask = world.layers().GetMask({"Wall", "Floor", "Glass", "Door", "Props"});
+    prompt = &world.CreateObject("Kick");
+    prompt->SetActive(false);
+    manager->Kick = prompt;
+    knifeButton = &world.CreateObject("Knife");
+    tint = &knifeButton->AddComponent<Image>();
+    manager->knife = knifeButton;
+  }
+  GameObject* prompt = nullptr;
+  GameObject* knifeButton = nullptr;
+  Image* tint = nullptr;
+};
+
+TEST_F(KnifeCheckTest, AKickablePropInViewShowsThePromptWhereItIsAndAWireTintsTheKnife) {
+  GameObject& chair = Box({0, 1.7f, 1.2f}, {0.5f, 0.5f, 0.5f}, "Untagged", "Props");
+  chair.AddComponent<PickUpColliders>().KickCollider = true;
+  Box({0, -0.1f, 0}, {10, 0.2f, 10}, "Wall", "Floor");
+  SpawnPlayer({0, 1.0f, 0});
+  Frames(70, kExactFrame);  // the check runs every 0.5 s from 1 s after the start
+  ASSERT_TRUE(player->hasPickup);
+  EXPECT_EQ(player->curPickup.get(), chair.GetComponent<PickUpColliders>());
+  EXPECT_TRUE(prompt->activeSelf());
+  const Vec3 screen = player->cam->WorldToScreenPoint(chair.transform().position());
+  EXPECT_LT(Distance(prompt->transform().position(), screen), 1e-3f);
+  EXPECT_EQ(tint->color, Color::White());
+  // Gone from view, the prompt goes at the next check; a wire ahead tints the knife green.
+  chair.SetActive(false);
+  Box({0, 1.7f, 1.0f}, {0.5f, 0.05f, 0.05f}, "MineString", "Props");
+  Frames(32, kExactFrame);
+  EXPECT_FALSE(player->hasPickup);
+  EXPECT_FALSE(prompt->activeSelf());
+  EXPECT_EQ(tint->color, (Color{0, 1, 0, 1}));
 }
 
 }  // namespace
