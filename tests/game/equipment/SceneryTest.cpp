@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorSystem.h"
@@ -13,6 +14,14 @@
 #include "game/equipment/FanRotation.h"
 #include "game/equipment/GrappleJiggle.h"
 #include "game/equipment/GunScript.h"
+#include "game/equipment/HeliROpe.h"
+#include "game/equipment/Line.h"
+#include "game/equipment/LookAtCamera.h"
+#include "game/equipment/MeshCombineTag.h"
+#include "game/equipment/PlayParticle.h"
+#include "engine/physics/CollisionMesh.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/player/Player.h"
 #include "game/shared/DetectObstruction.h"
 #include "tests/game/equipment/PropsScene.h"
@@ -117,6 +126,83 @@ TEST_F(Scenery, TheRopeLeavesWavyAndStraightensAsItsFrequencyDecays) {
   EXPECT_EQ(wave.curveperiodtemp, 0.0f);
   Frames(1);
   EXPECT_EQ(line.positionCount(), 2);
+}
+
+TEST_F(Scenery, AHelicopterRopeSlidesIntoTheHandsAndBackWhenLetGo) {
+  auto make = [&](const char* name, const Vec3& at, Transform* parent = nullptr) -> GameObject& {
+    GameObject& o = world.CreateObject(name, parent);
+    o.transform().SetPosition(at);
+    return o;
+  };
+  GameObject& rope = make("rope", {});
+  auto& line = rope.AddComponent<LineRenderer>();
+  auto& heli = rope.AddComponent<HeliROpe>();
+  heli.rend = &line;
+  heli.startingPoint = &make("top", {0, 10, 0});
+  heli.endPoint = &make("bottom", {0, 0, 0});
+  heli.handRight = &make("handR", {1, 5, 0});
+  heli.handLeft = &make("handL", {-1, 5, 0});
+  heli.RopeHandR = &make("gripR", {0, 6, 0}, &rope.transform());
+  heli.RopeHandL = &make("gripL", {0, 4, 0}, &rope.transform());
+  Frames(1);
+  EXPECT_FALSE(line.enabled()) << "an inactive rope is drawn";
+  heli.Active = heli.OnHand = true;
+  Frames(1);
+  EXPECT_NEAR(heli.t, 5.0f / 64.0f, 1e-6f);
+  ASSERT_EQ(line.positionCount(), 4);
+  EXPECT_EQ(line.GetPosition(1), heli.RopeHandR->transform().position()) << "before t reaches 1 the line runs through the grips";
+  Frames(13);  // t = 14 * 5 / 64 > 1
+  EXPECT_EQ(line.GetPosition(1), heli.handRight->transform().position());
+  EXPECT_EQ(line.GetPosition(2), heli.handLeft->transform().position());
+  heli.OnHand = false;
+  Frames(1);
+  EXPECT_EQ(heli.t, 0.0f);
+  EXPECT_EQ(heli.RopeHandR->transform().localPosition(), (Vec3{0, 6, 0})) << "the grip did not go back";
+  heli.Active = false;
+  Frames(1);
+  EXPECT_FALSE(line.enabled());
+}
+
+TEST_F(Scenery, TheSmallComponentsDoWhatTheySay) {
+  // A cable from here to its far end.
+  GameObject& cable = world.CreateObject("cable");
+  cable.transform().SetPosition({1, 2, 3});
+  auto& wire = cable.AddComponent<LineRenderer>();
+  GameObject& far = world.CreateObject("far");
+  far.transform().SetPosition({4, 5, 6});
+  auto& l = cable.AddComponent<Line>();
+  l.linerend1 = &wire;
+  l.linerend2 = &far;
+  // A billboard facing the camera, mirrored.
+  Look({0, 0, -5}, {0, 0, 1});
+  GameObject& sign = world.CreateObject("sign");
+  sign.transform().SetPosition({0, 0, 5});
+  sign.AddComponent<LookAtCamera>();
+  // Merged walls get tag, layer and collider.
+  GameObject& walls = world.CreateObject("walls");
+  GameObject& merged = world.CreateObject("merged", &walls.transform());
+  merged.AddComponent<CombinedMesh>().mesh = std::make_shared<CollisionMesh>(
+      CollisionMesh{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2}});
+  walls.AddComponent<MeshCombineTag>();
+  // Sparks when switched on.
+  GameObject& sparks = world.CreateObject("sparks");
+  auto& particles = sparks.AddComponent<ParticleSystem>();
+  particles.playOnAwake = false;
+  sparks.SetActive(false);
+  sparks.AddComponent<PlayParticle>().particle = &particles;
+  Frames(2);
+  ASSERT_EQ(wire.positionCount(), 2);
+  EXPECT_EQ(wire.GetPosition(0), (Vec3{1, 2, 3}));
+  EXPECT_EQ(wire.GetPosition(1), (Vec3{4, 5, 6}));
+  EXPECT_EQ(sign.transform().localScale(), (Vec3{-1, 1, 1}));
+  EXPECT_NEAR(Dot(sign.transform().forward(), Vec3{0, 0, -1}), 1.0f, 1e-5f) << "the billboard does not face the camera";
+  EXPECT_TRUE(merged.CompareTag("Wall"));
+  EXPECT_EQ(merged.layer(), 9);
+  EXPECT_NE(merged.GetComponent<MeshCollider>(), nullptr);
+  EXPECT_FALSE(particles.isPlaying());
+  sparks.SetActive(true);
+  Frames(1);
+  EXPECT_TRUE(particles.isPlaying());
 }
 
 }  // namespace
