@@ -83,9 +83,10 @@ void Player::Start() {
     if (springObject) springObject->transform().SetParent(&holder);
     if (HookPrefab) HookPrefab->transform().SetParent(&holder);
   } else {
-    // Without an avatar's holder they hang from the scene: they must not ride on the body.
-    if (springObject) springObject->transform().SetParent(nullptr);
-    if (HookPrefab) HookPrefab->transform().SetParent(nullptr);
+    // Without an avatar's holder they hang beside the body (under what holds the player, so
+    // they come through a map load with it): they must not ride on the body.
+    if (springObject) springObject->transform().SetParent(transform().parent());
+    if (HookPrefab) HookPrefab->transform().SetParent(transform().parent());
   }
   SetActive(HookPrefab, false);
   if (SpringJoint* joint = hookspring.get()) {

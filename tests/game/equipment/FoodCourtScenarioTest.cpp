@@ -42,6 +42,7 @@ TEST(FoodCourtScenario, OpenADoorWalkThroughTakeABagAndSeeItCounted) {
   keys.SetAxis(Axis::Vertical, 0.0f);
   ASSERT_TRUE(peers.StepUntil([&] { return m.PlayerOnLevel; }, 60 * 60));
   peers.Seconds(0.5f);
+  EXPECT_TRUE(player.HookPrefab && player.springObject) << "the rope's hook and anchor did not come through the map load";
 
   // In the coffee shop, facing the door into the hall (its leaf runs x -10 .. -8.8 at z -9).
   GameObject* doorObject = solo.world->Find("door_coffee_hall");
