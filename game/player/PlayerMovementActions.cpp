@@ -275,8 +275,10 @@ void Player::RopeFrame(float dt) {
   }
   // 7. back on the wall
   if (!StartRappelJump && wall) StartRappelJump = RappelJumping = false;
-  // 8. attaching once the player hangs below the hook
-  if (IsRappelling && !OnRappel && transform().position().y < rappelhitpoint.y && (wall || !grounded)) {
+  // 8. attaching once the player hangs below the hook; only once the hook holds the wall, or
+  // the rope would tie to the hook still in the hand (a player standing at the wall would
+  // meet the other conditions the frame the rope is fired)
+  if (IsRappelling && !OnRappel && t_hook >= 1.0f && transform().position().y < rappelhitpoint.y && (wall || !grounded)) {
     OnRappel = true;
     const Vec3 hook = HookPrefab ? HookPrefab->transform().position() : rappelhitpoint;
     MoveAnchor(hook + Vec3::Up());

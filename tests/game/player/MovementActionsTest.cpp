@@ -353,6 +353,38 @@ TEST_F(RopeTest, SidewaysAlongTheWallStopsAtItsEdge) {
   EXPECT_NEAR(player->Rappel_Horizontal_Direction.x, 1.0f, 1e-4f);
 }
 
+TEST_F(RopeTest, FiredAtAWallTheRopeHoldsOnceTheHookIsThereClimbsAndLetsGoOnLanding) {
+  Box({0, -0.1f, 0}, {10, 0.2f, 10}, "Wall", "Floor");
+  Box({0, 4, 0.85f}, {6, 8, 0.5f}, "Wall", "Wall");  // its face 0.6 m ahead
+  SpawnPlayer({0, 1.0f, 0});
+  Frames(10, kExactFrame);
+  keys->SetKey(KeyCode::B, true);
+  Frames(1, kExactFrame);
+  keys->SetKey(KeyCode::B, false);
+  ASSERT_TRUE(player->IsRappelling);
+  Frames(55, kExactFrame);  // the hook is on its way
+  EXPECT_FALSE(player->OnRappel) << "the rope held before the hook reached the wall";
+  Frames(10, kExactFrame);
+  ASSERT_TRUE(player->OnRappel);
+  const Vec3 anchor = player->springObject->transform().position();
+  EXPECT_LT(Distance(anchor, player->rappelhitpoint + Vec3::Up()), 1e-4f) << "the rope is not tied 1 m above the hook";
+  const float startY = player->transform().position().y;
+  keys->SetAxis(Axis::Vertical, 1.0f);
+  Frames(48, kExactFrame);
+  EXPECT_LE(player->hookspring->maxDistance(), 0.5f);
+  EXPECT_GT(player->transform().position().y, startY + 0.5f) << "climbing did not lift the player";
+  keys->SetAxis(Axis::Vertical, -1.0f);
+  bool landed = false;
+  for (int f = 0; f < 4 * 64 && !landed; ++f) {
+    Frames(1, kExactFrame);
+    landed = !player->IsRappelling;
+  }
+  keys->SetAxis(Axis::Vertical, 0.0f);
+  EXPECT_TRUE(landed) << "back on the floor the rope did not let go";
+  EXPECT_FALSE(player->OnRappel);
+  EXPECT_FALSE(player->HookPrefab->activeSelf());
+}
+
 TEST_F(RopeTest, TheShippedVaultClearsAWaistHighCounter) {
   Box({0, -0.1f, 0}, {10, 0.2f, 10}, "Wall", "Floor");
   Box({0, 0.5f, 1.0f}, {3, 1.0f, 0.6f}, "Wall", "Wall");  // 1 m high, 0.6 m deep, 0.7 m ahead
