@@ -267,6 +267,94 @@ TEST_F(MovementTest, ClimbingStopsOnceTheRopeIsHalfAMetreAndDescendingPaysItOut)
   EXPECT_FLOAT_EQ(rope.maxDistance(), 0.6f - 8.0f / 64.0f + 16.0f / 64.0f);
 }
 
+struct LetGoCase {
+  const char* name;
+  bool grounded, leftGround, jumping, groundProbe, pressB, locked;
+  bool stops;
+};
+
+class RopeLetGo : public MovementTest, public ::testing::WithParamInterface<LetGoCase> {};
+
+TEST_P(RopeLetGo, TheRopeLetsGoOnLandingOnBOnTheGroundAndOnGroundDuringAPushOff) {
+  const LetGoCase& c = GetParam();
+  if (c.grounded) Ground().AddObject(GroundMarker());
+  if (c.groundProbe) player->Rappel_GroundDetect->AddObject(Marker("Wall"));
+  Step();
+  player->IsRappelling = player->OnRappel = true;
+  player->HookPrefab->SetActive(true);
+  player->t_hook = 1.0f;
+  player->HasLeftGroundToRappel = c.leftGround;
+  player->RappelJumping = player->StartRappelJump = c.jumping;
+  player->IsAction = c.locked;
+  if (c.pressB) keys->SetKey(KeyCode::B, true);
+  Step();
+  keys->SetKey(KeyCode::B, false);
+  EXPECT_EQ(!player->IsRappelling, c.stops);
+  if (!c.stops) return;
+  EXPECT_FALSE(player->OnRappel);
+  EXPECT_FALSE(player->HasLeftGroundToRappel);
+  EXPECT_FALSE(player->HookPrefab->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rope, RopeLetGo,
+    ::testing::Values(LetGoCase{"Landed", true, true, false, false, false, false, true},
+                      LetGoCase{"OnTheGroundNeverLeftIt", true, false, false, false, false, false, false},
+                      LetGoCase{"LandedDuringAPushOff", true, true, true, false, false, false, false},
+                      LetGoCase{"BOnTheGround", true, false, false, false, true, false, true},
+                      LetGoCase{"BOnTheGroundLocked", true, false, false, false, true, true, false},
+                      LetGoCase{"GroundUnderAPushOff", false, true, true, true, false, false, true},
+                      LetGoCase{"Hanging", false, true, false, true, false, false, false}),
+    [](const ::testing::TestParamInfo<LetGoCase>& p) { return std::string(p.param.name); });
+
+TEST_F(MovementTest, BInTheAirAtTheWallPushesOffAndTheFirstHalfSecondEnds) {
+  player->IsRappelling = player->OnRappel = true;
+  player->HookPrefab->SetActive(true);
+  player->t_hook = 1.0f;
+  player->HasLeftGroundToRappel = true;
+  GameObject& wall = Marker("Wall");
+  player->Rappel_ForwardDetect->AddObject(wall);
+  keys->SetKey(KeyCode::B, true);
+  Step();
+  keys->SetKey(KeyCode::B, false);
+  EXPECT_TRUE(player->StartRappelJump);
+  EXPECT_TRUE(player->RappelJumping);
+  EXPECT_LT(Distance(player->rb->velocity(), player->transform().forward() * -10.0f), 1e-4f);
+  player->Rappel_ForwardDetect->RemoveObject(wall);  // swung away from the wall
+  Step(31);
+  EXPECT_TRUE(player->StartRappelJump);
+  Step();  // 32/64 s: RappelJump at 0.5 s
+  EXPECT_FALSE(player->StartRappelJump);
+  EXPECT_TRUE(player->RappelJumping) << "still swinging until back at the wall";
+  player->Rappel_ForwardDetect->AddObject(wall);
+  Step();
+  EXPECT_FALSE(player->RappelJumping) << "back on the wall";
+}
+
+TEST_F(MovementTest, OnTheRopeBelowAWallTopForwardVaultsOverItAtOnce) {
+  player->OnRappel = true;
+  player->vaultLow->AddObject(Marker("Wall"));
+  keys->SetAxis(Axis::Vertical, 1.0f);
+  Step();
+  EXPECT_TRUE(player->Vaulting) << "from the rope no held time is needed";
+}
+
+TEST_F(MovementTest, TheHookLineShowsOnlyWhileTheHookIsOutAndEndsAtTheHook) {
+  LineRenderer& line = *player->hookrend;
+  player->IsRappelling = true;
+  player->rappelhitpoint = player->HookLaunchPos->transform().position() + Vec3{0, 0, 3};
+  player->HookPrefab->SetActive(true);
+  Step();  // t_hook 0.156
+  EXPECT_TRUE(line.enabled());
+  ASSERT_EQ(line.positionCount(), 2);
+  EXPECT_EQ(line.GetPosition(0), player->hookstart->transform().position());
+  EXPECT_EQ(line.GetPosition(1), player->HookPrefab->transform().position());
+  player->IsRappelling = false;  // the hook flies back, in 0.1 s
+  Step();
+  EXPECT_FALSE(line.enabled()) << "t_hook " << player->t_hook;
+  EXPECT_EQ(player->t_hook, 0.0f);
+}
+
 class RopeTest : public PlayerTest {
  protected:
   void SetUp() override { Build(true); }
