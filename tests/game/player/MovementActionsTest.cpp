@@ -19,6 +19,7 @@
 #include "engine/ui/Image.h"
 #include "game/equipment/GunScript.h"
 #include "game/equipment/PickUpColliders.h"
+#include "game/equipment/Props.h"
 #include "game/mission/Manager.h"
 #include "engine/render/Camera.h"
 #include "game/player/Player.h"
@@ -471,6 +472,27 @@ TEST_F(RopeTest, FiredAtAWallTheRopeHoldsOnceTheHookIsThereClimbsAndLetsGoOnLand
   EXPECT_TRUE(landed) << "back on the floor the rope did not let go";
   EXPECT_FALSE(player->OnRappel);
   EXPECT_FALSE(player->HookPrefab->activeSelf());
+}
+
+TEST_F(RopeTest, AStabKnocksAPropInFrontOverAndShovesTheDead) {
+  Box({0, -0.1f, 0}, {10, 0.2f, 10}, "Wall", "Floor");
+  GameObject& prop = Box({0, 1.7f, 1.4f}, {0.4f, 0.4f, 0.4f}, "Untagged", "Props");
+  prop.AddComponent<Rigidbody>().SetMass(2);
+  Props& chair = prop.AddComponent<Props>();
+  GameObject& dead = Box({0.5f, 1.7f, 1.0f}, {0.3f, 0.3f, 0.3f}, "EnemyDeathCollider", "Ragdoll");
+  Rigidbody& limb = dead.AddComponent<Rigidbody>();
+  SpawnPlayer({0, 1.0f, 0});
+  player->AllSolids |= world.layers().GetMask({"Props"});  // as the shipped mask has it
+  Frames(10, kExactFrame);
+  ASSERT_TRUE(prop.GetComponent<Rigidbody>()->isKinematic());
+  keys->SetKey(KeyCode::V, true);
+  Frames(1, kExactFrame);
+  keys->SetKey(KeyCode::V, false);
+  Frames(13, kExactFrame);
+  EXPECT_FALSE(chair.rb->isKinematic()) << "the knife did not knock the prop";
+  Frames(6, kExactFrame);
+  EXPECT_GT(prop.transform().position().z, 1.4f) << "the prop was not pushed away";
+  EXPECT_GT(limb.velocity().z, 0.5f) << "the dead hostile's limb was not shoved away";
 }
 
 TEST_F(RopeTest, TheShippedVaultClearsAWaistHighCounter) {
