@@ -3,9 +3,13 @@
 // really swings, so a ray it blocked while shut passes once it is open.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 
+#include "content/src/MapKinds.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -28,6 +32,38 @@ TEST(FurnitureTable, TheShippedTableHoldsEveryClassOnce) {
   EXPECT_EQ(drawer->reach, 10.0f);
   EXPECT_TRUE(drawer->hoverLog);
   EXPECT_FALSE(table.Find("opencloseDoor")->hoverLog);
+}
+
+// Every class's graph has its two states, and every clip those states play ships and loads.
+TEST(FurnitureTable, EveryClassPlaysStatesAndClipsThatShip) {
+  World world;
+  auto& anims = world.Install(std::make_unique<AnimatorSystem>(world));
+  anims.LoadControllers(std::string(STACKUP_CONTENT_DIR) + "/animators");
+  const std::string clips = std::string(STACKUP_CONTENT_DIR) + "/animators/clips";
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(clips)) files += e.path().extension() == ".json";
+  ASSERT_EQ(anims.LoadClips(clips), files) << "a shipped clip does not load";
+  FurnitureTable table;
+  ASSERT_TRUE(LoadFurnitureTable(FurnitureTablePath(STACKUP_CONTENT_DIR), table));
+  for (const FurnitureClass& c : table.classes) {
+    const auto graph = anims.Controller(c.graph);
+    ASSERT_NE(graph, nullptr) << c.className << ": no graph " << c.graph;
+    const AnimatorLayerDef& layer = graph->layers()[0];
+    for (const std::string& state : {c.openingState, c.closingState}) {
+      const int i = layer.FindState(state);
+      ASSERT_GE(i, 0) << c.className << ": graph " << c.graph << " has no state " << state;
+      const std::string& clip = layer.states[static_cast<std::size_t>(i)].clip;
+      EXPECT_FALSE(clip.empty()) << c.className << ": " << state << " moves nothing";
+      EXPECT_NE(anims.Clip(clip), nullptr) << c.className << ": no clip " << clip;
+    }
+  }
+  // Every door and furniture kind a map may name has its row.
+  for (std::string_view kind : kDoorKinds) EXPECT_NE(table.Find(kind), nullptr) << kind;
+  for (std::string_view kind : kPropKinds)
+    if (kind != "Props" && kind != "Curtain" && kind != "FanRotation") EXPECT_NE(table.Find(kind), nullptr) << kind;
+  // The doors that swing the other way play these instead.
+  EXPECT_NE(anims.Clip("DoorOpen-90"), nullptr);
+  EXPECT_NE(anims.Clip("DoorClose-90"), nullptr);
 }
 
 struct BadTable {
