@@ -59,8 +59,10 @@ TEST(FurnitureTable, EveryClassPlaysStatesAndClipsThatShip) {
   }
   // Every door and furniture kind a map may name has its row.
   for (std::string_view kind : kDoorKinds) EXPECT_NE(table.Find(kind), nullptr) << kind;
-  for (std::string_view kind : kPropKinds)
-    if (kind != "Props" && kind != "Curtain" && kind != "FanRotation") EXPECT_NE(table.Find(kind), nullptr) << kind;
+  for (std::string_view kind : kPropKinds) {
+    if (kind == "Props" || kind == "Curtain" || kind == "FanRotation") continue;
+    EXPECT_NE(table.Find(kind), nullptr) << kind;
+  }
   // The doors that swing the other way play these instead.
   EXPECT_NE(anims.Clip("DoorOpen-90"), nullptr);
   EXPECT_NE(anims.Clip("DoorClose-90"), nullptr);
