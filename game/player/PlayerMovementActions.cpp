@@ -22,6 +22,8 @@
 #include "game/equipment/BoundaryWall.h"
 #include "game/equipment/GrappleJiggle.h"
 #include "game/equipment/GunScript.h"
+#include "game/equipment/Mine.h"
+#include "game/equipment/WireTrap.h"
 #include "game/equipment/PickUpColliders.h"
 #include "game/equipment/Props.h"
 #include "game/mission/Manager.h"
@@ -45,9 +47,11 @@ void Show(const Ref<GameObject>& o, bool shown) {
 
 bool Occupied(const Ref<DetectObstruction>& d) { return d && d->Obstruction; }
 
-// Mines and tripwires are disarmed through whichever of the two the object holds; both wait
-// for the traps work, so a knife that reaches a wire does nothing yet.
-void DisarmTrap(GameObject&) {}
+// A cut wire disarms the charge and the wire trap it belongs to (both above the wire).
+void DisarmTrap(GameObject& wire) {
+  if (Mine* mine = wire.GetComponentInParent<Mine>()) mine->Disable();
+  if (WireTrap* trap = wire.GetComponentInParent<WireTrap>()) trap->Disable();
+}
 
 }  // namespace
 

@@ -19,6 +19,9 @@
 #include "game/equipment/LookAtCamera.h"
 #include "game/equipment/MeshCombineTag.h"
 #include "game/equipment/PlayParticle.h"
+#include "game/equipment/PlaySoundScript.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/physics/CollisionMesh.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/ParticleSystem.h"
@@ -126,6 +129,25 @@ TEST_F(Scenery, TheRopeLeavesWavyAndStraightensAsItsFrequencyDecays) {
   EXPECT_EQ(wave.curveperiodtemp, 0.0f);
   Frames(1);
   EXPECT_EQ(line.positionCount(), 2);
+}
+
+TEST_F(Scenery, AStatesSoundPlaysWhenTheAnimatorEntersIt) {
+  world.Install(std::make_unique<AudioSystem>(world));
+  GameObject& drawer = world.CreateObject("drawer");
+  auto& source = drawer.AddComponent<AudioSource>();
+  source.playOnAwake = false;
+  auto& animator = drawer.AddComponent<Animator>(world.Get<AnimatorSystem>()->Controller("Furniture"));
+  auto& sound = drawer.AddComponent<PlaySoundScript>();
+  sound.state = "openpull";
+  sound.soundClip = "drawer_slide";
+  Frames(1);
+  animator.Play("closepush", 0, 0.0f);
+  Frames(1);
+  EXPECT_FALSE(source.isPlaying()) << "another state played the sound";
+  animator.Play("openpull", 0, 0.0f);
+  Frames(1);
+  EXPECT_TRUE(source.isPlaying());
+  EXPECT_EQ(source.clip, "drawer_slide");
 }
 
 TEST_F(Scenery, AHelicopterRopeSlidesIntoTheHandsAndBackWhenLetGo) {

@@ -18,7 +18,9 @@
 #include "game/equipment/BoundaryWall.h"
 #include "engine/ui/Image.h"
 #include "game/equipment/GunScript.h"
+#include "game/equipment/Mine.h"
 #include "game/equipment/PickUpColliders.h"
+#include "game/equipment/WireTrap.h"
 #include "game/equipment/Props.h"
 #include "game/mission/Manager.h"
 #include "engine/render/Camera.h"
@@ -480,6 +482,12 @@ TEST_F(RopeTest, AStabKnocksAPropInFrontOverAndShovesTheDead) {
   prop.AddComponent<Rigidbody>().SetMass(2);
   Props& chair = prop.AddComponent<Props>();
   GameObject& dead = Box({0.5f, 1.7f, 1.0f}, {0.3f, 0.3f, 0.3f}, "EnemyDeathCollider", "Ragdoll");
+  // A tripwire within reach to the left, its charge and trap above the wire.
+  GameObject& trap = world.CreateObject("trap");
+  Mine& mine = trap.AddComponent<Mine>();
+  WireTrap& wireTrap = trap.AddComponent<WireTrap>();
+  GameObject& wire = Box({-0.5f, 1.7f, 1.0f}, {0.4f, 0.02f, 0.02f}, "MineString", "Gadget");
+  wire.transform().SetParent(&trap.transform());
   Rigidbody& limb = dead.AddComponent<Rigidbody>();
   SpawnPlayer({0, 1.0f, 0});
   player->AllSolids |= world.layers().GetMask({"Props"});  // as the shipped mask has it
@@ -493,6 +501,7 @@ TEST_F(RopeTest, AStabKnocksAPropInFrontOverAndShovesTheDead) {
   Frames(6, kExactFrame);
   EXPECT_GT(prop.transform().position().z, 1.4f) << "the prop was not pushed away";
   EXPECT_GT(limb.velocity().z, 0.5f) << "the dead hostile's limb was not shoved away";
+  EXPECT_TRUE(mine.disabled && wireTrap.disabled) << "the wire in reach was not cut";
 }
 
 TEST_F(RopeTest, TheShippedVaultClearsAWaistHighCounter) {
