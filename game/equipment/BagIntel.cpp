@@ -1,11 +1,12 @@
 #include "game/equipment/BagIntel.h"
 
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "game/mission/Manager.h"
-#include "game/mission/NetViewDestroy.h"
-#include "game/player/Player.h"
+#include "game/shared/BagCounter.h"
 #include "game/shared/DetectObstruction.h"
+#include "game/shared/PlayerMarker.h"
 #include "net/client/NetworkClient.h"
 #include "net/client/NetworkView.h"
 
@@ -23,11 +24,16 @@ void BagIntel::Start() {
   MissionManager();
 }
 
-Manager* BagIntel::MissionManager() {
+BagCounter* BagIntel::MissionManager() {
   if (!manager_)
-    for (Manager* m : world().FindObjectsOfType<Manager>())
-      if (!m->Menu) manager_ = m;
-  return manager_.get();
+    for (BagCounter* m : world().FindObjectsOfType<BagCounter>())
+      if (m->CountsBags())
+        if (auto* c = dynamic_cast<Component*>(m)) {
+          manager_ = c;
+          counter_ = m;
+          break;
+        }
+  return manager_ ? counter_ : nullptr;
 }
 
 void BagIntel::Update() {
@@ -35,7 +41,7 @@ void BagIntel::Update() {
   // Only this peer's own player takes a bag here; the others' peers report their own.
   bool local = false;
   for (const Ref<GameObject>& o : PlayerDetect->Object)
-    if (o && o->GetComponent<Player>()) local = true;
+    if (o && PlayerMarkerOf(*o)) local = true;
   if (local) Take();
 }
 
@@ -50,10 +56,15 @@ void BagIntel::BagTaken() {
   isTaken = true;
   if (counted_) return;
   counted_ = true;
-  if (Manager* m = MissionManager()) m->BagsCollected += 1;
+  if (BagCounter* m = MissionManager()) m->CountBag();
+  // The host removes it everywhere through the bag's removal marker (the map's registry).
   const net::NetworkClient* net = world().Get<net::NetworkClient>();
-  if (net && net->isHost())
-    if (NetViewDestroy* marker = gameObject().GetComponent<NetViewDestroy>()) marker->DestroyObjectNow();
+  if (net && net->isHost()) {
+    std::vector<Ref<Component>> parts;
+    for (const auto& c : gameObject().components()) parts.emplace_back(c.get());
+    for (const Ref<Component>& c : parts)
+      if (Component* part = c.get()) part->CallNamed("DestroyObjectNow");
+  }
 }
 
 }  // namespace stackup

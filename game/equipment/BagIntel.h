@@ -7,8 +7,8 @@
 
 namespace stackup {
 
+class BagCounter;
 class DetectObstruction;
-class Manager;
 namespace net {
 class NetworkView;
 }
@@ -29,8 +29,9 @@ class BagIntel : public Behaviour<BagIntel> {
   Ref<net::NetworkView> pv;
 
  private:
-  Manager* MissionManager();
-  Ref<Manager> manager_;
+  BagCounter* MissionManager();
+  Ref<Component> manager_;  // the counter's component, so a destroyed one reads as gone
+  BagCounter* counter_ = nullptr;
   bool counted_ = false;  // a second report of the same bag (two takers at once) counts nothing
 };
 

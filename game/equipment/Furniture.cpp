@@ -8,7 +8,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "game/equipment/FurnitureTable.h"
-#include "game/player/Player.h"
+#include "game/shared/PlayerMarker.h"
 
 namespace stackup {
 
@@ -56,7 +56,8 @@ void Furniture::Update() {
   if (!tapped && !hoverLog) return;
   // Looked up on a tap, not every frame: a map holds dozens of pieces.
   if (!Player && findLocalPlayer)
-    if (stackup::Player* p = world().FindObjectOfType<stackup::Player>()) Player = &p->gameObject();
+    if (PlayerMarker* p = world().FindObjectOfType<PlayerMarker>())
+      if (auto* c = dynamic_cast<Component*>(p)) Player = &c->gameObject();
   GameObject* from = Player.get();
   if (!from) return;
   const float distance = (from->transform().position() - transform().position()).Magnitude();

@@ -31,6 +31,8 @@ struct MovementValues {
   ProbeBox springObjDetection{{0, 0, 0}, {0.2f, 0.2f, 0.2f}, "Wall"};
   // The rope's wave.
   float Amplitude = 0.15f, Division_Distance = 0.25f, CurvePeriod = 40.0f, PeriodDecreaseRate = 60.0f;
+
+  bool operator==(const MovementValues&) const = default;
 };
 
 LoadStatus ParseMovementValues(std::string_view text, std::string_view file, MovementValues& out);

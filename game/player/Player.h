@@ -14,6 +14,7 @@
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
 #include "game/player/HolsterPlan.h"
+#include "game/player/PlayerMission.h"
 #include "game/shared/PlayerMarker.h"
 
 namespace stackup {
@@ -31,7 +32,6 @@ class GrappleJiggle;
 class GunScript;
 class LineRenderer;
 class Input;
-class Manager;
 class MiniCam;
 class PickUpColliders;
 class PlayerGFX;
@@ -53,7 +53,9 @@ class Player : public Behaviour<Player>, public PlayerMarker {
   void Start() override;
   // The frame of the local player, in its fixed order.
   void Update() override;
-  // After the frame: the hook line follows the hook.
+  // The gun in hand, for props that serve it (PlayerMarker).
+  GunScript* CurrentGunScript() const override;
+  // After every object has moved this frame: the grappling hook's line follows the hand.
   void LateUpdate() override;
 
   // --- holster family: each locks actions, holsters the gun script and reschedules ------
@@ -269,7 +271,7 @@ class Player : public Behaviour<Player>, public PlayerMarker {
   Ref<GameObject> CamRotation;
   Ref<PlayerGFX> playerGFX;
   Ref<net::NetworkView> pv;
-  Ref<Manager> manager;
+  MissionRef manager;
   Ref<AudioManager> audioManager;
   Ref<SoundManager> footstepAudio;
   Ref<CameraShaker> camshake;
@@ -282,7 +284,7 @@ class Player : public Behaviour<Player>, public PlayerMarker {
   bool Aiming() const;
   bool Grounded() const;
   Input* input_() const;
-  // Steps of the frame that belong to this file's Parts.
+  // Steps of the frame kept in Player.cpp: look, sound, body and the switch and revive keys.
   void CameraShakeInfluence();
   void Footsteps();
   void AvatarParameters();

@@ -2,9 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "game/mission/Manager.h"
 #include "game/player/KickForce.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerMission.h"
 #include "game/player/SoundCamshakeRadius.h"
 #include "net/client/NetworkView.h"
 
@@ -54,15 +54,13 @@ void PlayerGFX::KickAnimRPC() { Invoke("ForceKick", 0.25f); }
 void PlayerGFX::ForceKick() {
   const auto* view = gameObject().GetComponent<net::NetworkView>();
   const bool owner = !view || view->isMine();
-  Manager* manager = nullptr;
-  for (Manager* m : world().FindObjectsOfType<Manager>())
-    if (!m->Menu) manager = m;
+  const MissionRef mission = MissionRef::Find(world());
   KickForceInput in;
   in.position = transform().position();
   in.forward = transform().forward();
   // Loose props are kicked too, though the opaque mask leaves them out for the ground estimate.
   const int props = world().layers().NameToLayer("Props");
-  in.layerMask = (manager ? manager->WallFloorOpaqueOnly : 0u) | (props >= 0 ? 1u << props : 0u);
+  in.layerMask = (mission ? mission->OpaqueMask() : 0u) | (props >= 0 ? 1u << props : 0u);
   in.owner = owner;
   if (Player* p = player.get()) in.alert = p->soundCamshake.get();
   in.firstBody = [this, owner] {

@@ -26,7 +26,7 @@
 #include "game/equipment/WireTrap.h"
 #include "game/equipment/PickUpColliders.h"
 #include "game/equipment/Props.h"
-#include "game/mission/Manager.h"
+#include "game/player/PlayerMission.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerGFX.h"
 #include "game/player/RigidbodyFirstPersonController.h"
@@ -69,15 +69,17 @@ void Player::SurrenderEnemyCheck() {
 void Player::KnifeCheck() {
   hasPickup = false;
   curPickup = nullptr;
-  Manager* m = manager.get();
-  if (m) Show(m->Kick, false);
-  Image* tint = m && m->knife ? m->knife->GetComponent<Image>() : nullptr;
+  PlayerMission* m = manager.get();
+  GameObject* prompt = m ? m->KickPrompt() : nullptr;
+  if (prompt) prompt->SetActive(false);
+  GameObject* button = m ? m->KnifeButton() : nullptr;
+  Image* tint = button ? button->GetComponent<Image>() : nullptr;
   if (tint) tint->color = Color::White();
   PhysicsWorld* physics = world().Get<PhysicsWorld>();
   if (!physics || !cam) return;
   const Transform& view = cam->transform();
   const Vec3 from = view.position();
-  if (const auto hit = physics->Raycast(from, view.forward(), 1.5f, m ? m->KnifeCheckLayerMask : kDefaultRaycastLayers)) {
+  if (const auto hit = physics->Raycast(from, view.forward(), 1.5f, m ? m->KnifeCheckMask() : kDefaultRaycastLayers)) {
     GameObject& o = hit->collider->gameObject();
     if (o.CompareTag("MineString") && tint) tint->color = Color{0, 1, 0, 1};
     PickUpColliders* pickup = o.GetComponent<PickUpColliders>();
@@ -85,7 +87,7 @@ void Player::KnifeCheck() {
     if (pickup && pickup->KickCollider) {
       curPickup = pickup;
       hasPickup = true;
-      if (m) Show(m->Kick, true);
+      if (prompt) prompt->SetActive(true);
       PickUpColliderUpdate();
     }
   }
@@ -99,9 +101,9 @@ void Player::KnifeCheck() {
 void Player::PickUpColliderUpdate() {
   if (!hasPickup) return;
   PickUpColliders* target = curPickup.get();
-  Manager* m = manager.get();
-  if (!target || !m || !m->Kick || !cam) return;
-  m->Kick->transform().SetPosition(cam->WorldToScreenPoint(target->transform().position()));
+  GameObject* prompt = manager ? manager->KickPrompt() : nullptr;
+  if (!target || !prompt || !cam) return;
+  prompt->transform().SetPosition(cam->WorldToScreenPoint(target->transform().position()));
 }
 
 // --- vault -----------------------------------------------------------------------------------
@@ -371,8 +373,6 @@ void Player::UpdateHookLine() {
   line->SetPosition(0, hookstart->transform().position());
   line->SetPosition(1, HookPrefab->transform().position());
 }
-
-void Player::LateUpdate() { UpdateHookLine(); }
 
 // --- knife -----------------------------------------------------------------------------------
 

@@ -11,6 +11,7 @@ struct ProbeBox {
   Vec3 center;
   Vec3 size{1, 1, 1};
   std::string tag;
+  bool operator==(const ProbeBox&) const = default;
 };
 
 }  // namespace stackup

@@ -84,7 +84,9 @@ class ClipPlayback : public test::WorldTest {
         {"name": "Opening", "length": 0.5, "clip": "Swing"},
         {"name": "Spin", "length": 1, "loop": true, "clip": "Spin"},
         {"name": "Slide", "length": 1, "clip": "Slide"}]}]})";
-    anims.AddController(AnimatorController::Parse(graph, "Door.json").controller);
+    std::shared_ptr<const AnimatorController> door;
+    ASSERT_TRUE(AnimatorController::Parse(graph, "Door.json", door));
+    anims.AddController(door);
     anims.AddClip(ClipOf(R"({"name": "Swing", "tracks": [{"keys": [{"time": 0, "rotation": [0, 0, 0]}, {"time": 1, "rotation": [0, 90, 0]}]}]})"));
     anims.AddClip(ClipOf(R"({"name": "SwingBack", "tracks": [{"keys": [{"time": 0, "rotation": [0, 0, 0]}, {"time": 1, "rotation": [0, -90, 0]}]}]})"));
     anims.AddClip(ClipOf(R"({"name": "Spin", "tracks": [{"keys": [{"time": 0, "rotation": [0, 0, 0]}, {"time": 0.5, "rotation": [0, 180, 0]}, {"time": 1, "rotation": [0, 359, 0]}]}]})"));

@@ -3,7 +3,6 @@
 // really swings, so a ray it blocked while shut passes once it is open.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -40,9 +39,8 @@ TEST(FurnitureTable, EveryClassPlaysStatesAndClipsThatShip) {
   auto& anims = world.Install(std::make_unique<AnimatorSystem>(world));
   anims.LoadControllers(std::string(STACKUP_CONTENT_DIR) + "/animators");
   const std::string clips = std::string(STACKUP_CONTENT_DIR) + "/animators/clips";
-  int files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(clips)) files += e.path().extension() == ".json";
-  ASSERT_EQ(anims.LoadClips(clips), files) << "a shipped clip does not load";
+  const LoadStatus loaded = anims.LoadClips(clips);
+  ASSERT_TRUE(loaded) << loaded.message;
   FurnitureTable table;
   ASSERT_TRUE(LoadFurnitureTable(FurnitureTablePath(STACKUP_CONTENT_DIR), table));
   for (const FurnitureClass& c : table.classes) {

@@ -20,7 +20,8 @@ void PropsScene::SetUp() {
   physics = &world.Install(std::make_unique<PhysicsWorld>(world));
   auto& anims = world.Install(std::make_unique<AnimatorSystem>(world));
   anims.LoadControllers(std::string(STACKUP_CONTENT_DIR) + "/animators");
-  ASSERT_GT(anims.LoadClips(std::string(STACKUP_CONTENT_DIR) + "/animators/clips"), 0);
+  const LoadStatus clips = anims.LoadClips(std::string(STACKUP_CONTENT_DIR) + "/animators/clips");
+  ASSERT_TRUE(clips) << clips.message;
   auto& net = world.Install(std::make_unique<net::NetworkClient>(world, nullptr));
   net.SetOfflineMode(true);
   view = &world.CreateObject("View");
