@@ -15,7 +15,12 @@ class PlayerMarker {
   virtual GunScript* CurrentGunScript() const { return nullptr; }
 };
 
-// The local player's mark on `o` itself, or nullptr (another player's avatar has none).
-inline PlayerMarker* PlayerMarkerOf(const GameObject& o) { return o.GetComponent<PlayerMarker>(); }
+// The local player's mark on `o` itself, or nullptr: another player's avatar has none, or
+// only a switched-off one.
+inline PlayerMarker* PlayerMarkerOf(const GameObject& o) {
+  for (PlayerMarker* m : o.GetComponents<PlayerMarker>())
+    if (const auto* c = dynamic_cast<const Component*>(m); c && c->isActiveAndEnabled()) return m;
+  return nullptr;
+}
 
 }  // namespace stackup

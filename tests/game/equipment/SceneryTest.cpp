@@ -25,7 +25,7 @@
 #include "engine/physics/CollisionMesh.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/player/Player.h"
+#include "game/shared/PlayerMarker.h"
 #include "game/shared/DetectObstruction.h"
 #include "tests/game/equipment/PropsScene.h"
 
@@ -33,6 +33,12 @@ namespace stackup::test {
 namespace {
 
 using Scenery = PropsScene;
+
+// What a prop sees of this peer's player: the mark and the gun in hand.
+struct LocalPlayerStandIn : Behaviour<LocalPlayerStandIn>, PlayerMarker {
+  GunScript* CurrentGunScript() const override { return gun; }
+  GunScript* gun = nullptr;
+};
 
 TEST_F(Scenery, AFanWithSpinSpeedTwoTurns120DegreesASecondAt60Frames) {
   GameObject& fan = world.CreateObject("fan");
@@ -71,13 +77,11 @@ TEST_F(Scenery, ACurtainOpensWhenWalkedIntoAndNeverCloses) {
 }
 
 TEST_F(Scenery, AnAmmoBagServesThisPeersPlayerOnce) {
-  // This peer's player: only the parts the bag reads (a Player on the object, its gun).
+  // This peer's player: only the parts the bag reads (its mark and the gun in its hands).
   GameObject& me = world.CreateObject("me");
-  me.SetActive(false);  // not started: the bag only reads it
-  Player& player = me.AddComponent<Player>();
   GameObject& gun = world.CreateObject("gun");
   GunScript& gunScript = gun.AddComponent<GunScript>();
-  player.currentGunScript = &gunScript;
+  me.AddComponent<LocalPlayerStandIn>().gun = &gunScript;
   GameObject& someoneElse = world.CreateObject("avatar");
 
   GameObject& o = world.CreateObject("AmmoBag");
@@ -88,8 +92,16 @@ TEST_F(Scenery, AnAmmoBagServesThisPeersPlayerOnce) {
   detect.AddObject(someoneElse);  // another player's avatar: served on their own peer
   Frames(2);
   EXPECT_EQ(gunScript.refills, 0);
-  EXPECT_FALSE(bag.IsTaken);
   detect.RemoveObject(someoneElse);
+  // An avatar whose player controller is switched off (it runs on its owner's peer) neither.
+  GameObject& remote = world.CreateObject("remote");
+  remote.AddComponent<LocalPlayerStandIn>().gun = &gunScript;
+  remote.GetComponent<LocalPlayerStandIn>()->SetEnabled(false);
+  detect.AddObject(remote);
+  Frames(2);
+  EXPECT_EQ(gunScript.refills, 0);
+  detect.RemoveObject(remote);
+  EXPECT_FALSE(bag.IsTaken);
   detect.AddObject(me);
   Frames(1);
   EXPECT_EQ(gunScript.refills, 1);
