@@ -66,6 +66,8 @@ class Manager : public Behaviour<Manager>, public PlayerMission, public BagCount
   // --- where intel bags are counted (BagCounter) ---------------------------------------
   bool CountsBags() const override { return !Menu; }
   void CountBag() override { BagsCollected += 1; }
+  Transform* PersistentRoot() const override;
+  Transform* HudCanvas() const override;
 
   // --- called by other components ------------------------------------------------------
   // The local player's start: the host picks the map and publishes it, others read it;

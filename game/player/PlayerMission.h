@@ -11,6 +11,7 @@ namespace stackup {
 
 class GameObject;
 class Player;
+class Transform;
 class World;
 
 class PlayerMission {
@@ -38,6 +39,10 @@ class PlayerMission {
   virtual GameObject* KnifeButton() const = 0;
   // What the knife check's ray stops at (hostile hit boxes behind nothing solid).
   virtual std::uint32_t KnifeCheckMask() const = 0;
+  // The mission scene's persistent root, which survives map loads (nullptr when none).
+  virtual Transform* PersistentRoot() const = 0;
+  // The mission HUD's canvas, parent of screen-space pieces (nullptr when none).
+  virtual Transform* HudCanvas() const = 0;
 
  protected:
   ~PlayerMission() = default;
