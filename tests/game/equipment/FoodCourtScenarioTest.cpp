@@ -1,6 +1,6 @@
 // Food Court offline with the real player, driven through the input layer: the mission
-// starts, the player taps the coffee shop's door open, walks through into the hall, takes
-// an intel bag, and the progress text counts it.
+// starts, the player taps the coffee shop's door open, walks through into the hall, kicks the
+// next door open, takes an intel bag, and the progress text counts it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -65,6 +65,19 @@ TEST(FoodCourtScenario, OpenADoorWalkThroughTakeABagAndSeeItCounted) {
   peers.Seconds(1.2f);
   keys.SetAxis(Axis::Vertical, 0.0f);
   EXPECT_GT(player.transform().position().z, -8.6f) << "the player did not get through the door";
+
+  // Next door along, a kick (key C) swings the security office's door open.
+  Furniture& security = *solo.world->Find("door_security_hall")->GetComponent<Furniture>();
+  ASSERT_FALSE(security.open);
+  player.transform().SetPosition({9.4f, 1.0f, -9.8f});
+  player.rb->SetVelocity({});
+  player.rbfps->ChangeRotation(Quat::Identity());
+  peers.Seconds(0.5f);
+  keys.SetKey(KeyCode::C, true);
+  peers.Step();
+  keys.SetKey(KeyCode::C, false);
+  peers.Seconds(0.5f);
+  EXPECT_TRUE(security.open) << "the kick did not open the door";
 
   // A bag the start left in the map: step up to it and walk into it.
   BagIntel* bag = nullptr;
