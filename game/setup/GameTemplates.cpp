@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "game/player/AvatarTemplate.h"
+#include "game/player/MovementValues.h"
 #include "game/player/PlayerTemplate.h"
 #include "game/player/PlayerValues.h"
 
@@ -16,6 +17,8 @@ void RegisterGameTemplates(World& world, const std::filesystem::path& contentDir
   PlayerValues values;
   if (const LoadStatus loaded = LoadPlayerValues(contentDir / "player/player.json", values); !loaded)
     problem("Player: using the built-in values: " + loaded.message);
+  if (const LoadStatus moves = LoadMovementValues((contentDir / "player/movement.json").string(), values.movement); !moves)
+    problem("Player: using the built-in movement values: " + moves.message);
   RegisterPlayerTemplates(world, values);
   AvatarValues avatar;
   if (const LoadStatus loaded = LoadAvatarValues((contentDir / "player/avatar.json").string(), avatar); !loaded)
