@@ -83,7 +83,8 @@ bool ReadValue(ContentReader& r, const Json& j, const ContentPath& p, long long&
 bool ReadValue(ContentReader& r, const Json& j, const ContentPath& p, int& out, Range<long long> range = kAnyWhole);
 bool ReadValue(ContentReader& r, const Json& j, const ContentPath& p, bool& out);
 bool ReadValue(ContentReader& r, const Json& j, const ContentPath& p, std::string& out);
-bool ReadValue(ContentReader& r, const Json& j, const ContentPath& p, Vec3& out);
+// [x, y, z], each component in `range`.
+bool ReadValue(ContentReader& r, const Json& j, const ContentPath& p, Vec3& out, Range<double> range = kAnyNumber);
 // [r, g, b] or [r, g, b, a], each 0 to 1.
 bool ReadValue(ContentReader& r, const Json& j, const ContentPath& p, Color& out);
 

@@ -194,26 +194,26 @@ bool ParseInputRecording(std::string_view text, InputRecording& out, std::string
   return true;
 }
 
-bool LoadInputRecording(const std::string& path, InputRecording& out, std::string& error) {
+bool LoadInputRecording(const std::filesystem::path& path, InputRecording& out, std::string& error) {
   out = {};
   const auto text = ReadTextFile(path);
   if (!text) {
-    error = "cannot read " + path;
+    error = "cannot read " + path.string();
     return false;
   }
   if (!ParseInputRecording(*text, out, error)) {
-    error = path + ": " + error;
+    error = path.string() + ": " + error;
     return false;
   }
   return true;
 }
 
-bool SaveInputRecording(const std::string& path, const InputRecording& recording, std::string& error) {
+bool SaveInputRecording(const std::filesystem::path& path, const InputRecording& recording, std::string& error) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file << WriteInputRecording(recording);
   file.close();
   if (!file) {
-    error = "cannot write " + path;
+    error = "cannot write " + path.string();
     return false;
   }
   return true;

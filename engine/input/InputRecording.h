@@ -2,6 +2,7 @@
 // A run's input, frame by frame, kept as the changes between frames. Written and read as
 // text; the format is described in content/README.md under "Input recordings".
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,7 @@ std::string WriteInputRecording(const InputRecording& recording);
 bool ParseInputRecording(std::string_view text, InputRecording& out, std::string& error);
 
 // File forms of the above; an unreadable or unwritable file is an error like a bad line.
-bool LoadInputRecording(const std::string& path, InputRecording& out, std::string& error);
-bool SaveInputRecording(const std::string& path, const InputRecording& recording, std::string& error);
+bool LoadInputRecording(const std::filesystem::path& path, InputRecording& out, std::string& error);
+bool SaveInputRecording(const std::filesystem::path& path, const InputRecording& recording, std::string& error);
 
 }  // namespace stackup

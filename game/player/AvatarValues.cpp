@@ -8,16 +8,17 @@ namespace {
 
 void ReadBox(ContentObject& o, std::string_view key, AvatarBox& out) {
   o.Child(key, true, [&](ContentObject& box) {
-    box.Req("center", out.center);
-    box.Req("size", out.size);
-    if (box.ok() && (out.size.x <= 0 || out.size.y <= 0 || out.size.z <= 0)) box.FailAt("size", "every side must be above 0");
-    box.Finish();
+    // The same bounds as the player's probe boxes (ProbeBox.h).
+    AvatarBox read;
+    box.Req("center", read.center, Range<double>{-50.0, 50.0});
+    box.Req("size", read.size, Range<double>{0.001, 100.0});
+    if (box.Finish()) out = read;
   });
 }
 
 }  // namespace
 
-LoadStatus LoadAvatarValues(const std::string& path, AvatarValues& out) {
+LoadStatus LoadAvatarValues(const std::filesystem::path& path, AvatarValues& out) {
   AvatarValues v = out;
   LoadStatus status = ReadContent(path, "avatar values", [&](ContentReader& r, const Json& root) {
     ContentObject o(r, root, {});

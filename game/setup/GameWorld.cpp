@@ -1,6 +1,7 @@
 #include "game/setup/GameWorld.h"
 
 #include <filesystem>
+#include <sstream>
 #include <system_error>
 #include <utility>
 
@@ -71,7 +72,11 @@ LoadStatus InstallGameSystems(World& world, const GameWorldOptions& options,
 
   MissionSceneContent scene;
   scene.localPlayer = options.localPlayer;
-  for (std::string& line : LoadMissionSceneContent(content, scene)) problem(std::move(line));
+  if (const LoadStatus loaded = LoadMissionSceneContent(dir, scene); !loaded) {
+    // One line per file that did not read, each logged on its own.
+    std::istringstream lines(loaded.message);
+    for (std::string line; std::getline(lines, line);) problem(std::move(line));
+  }
   RegisterGameScenes(world, content, std::move(scene));
   if (problems.empty()) return {};
   std::string lines;
