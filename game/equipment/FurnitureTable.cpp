@@ -48,13 +48,15 @@ LoadStatus ParseFurnitureTable(std::string_view text, std::string_view file, Fur
   return s;
 }
 
-LoadStatus LoadFurnitureTable(const std::string& path, FurnitureTable& out) {
+LoadStatus LoadFurnitureTable(const std::filesystem::path& path, FurnitureTable& out) {
   FurnitureTable table;
   const LoadStatus s = ReadContent(path, "furniture table", [&](ContentReader& r, const Json& root) { ReadTable(r, root, table); });
   if (s) out = std::move(table);
   return s;
 }
 
-std::string FurnitureTablePath(std::string_view contentDir) { return std::string(contentDir) + "/tables/furniture.json"; }
+std::filesystem::path FurnitureTablePath(const std::filesystem::path& contentDir) {
+  return contentDir / "tables/furniture.json";
+}
 
 }  // namespace stackup

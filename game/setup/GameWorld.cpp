@@ -28,15 +28,14 @@ namespace fs = std::filesystem;
 
 }  // namespace
 
-std::string ContentDirOf(const GameWorldOptions& options) {
-  return options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
+fs::path ContentDirOf(const GameWorldOptions& options) {
+  return options.contentDir.empty() ? DefaultContentDir() : fs::path(options.contentDir);
 }
 
 LoadStatus InstallGameSystems(World& world, const GameWorldOptions& options,
                               std::unique_ptr<net::ClientTransport> transport) {
   std::vector<std::string> problems;
-  const std::string content = ContentDirOf(options);
-  const fs::path dir(content);
+  const fs::path dir = ContentDirOf(options);
   // For the loaders that do not log their own failure.
   auto problem = [&](std::string line) {
     world.log().Error(line);
@@ -77,7 +76,7 @@ LoadStatus InstallGameSystems(World& world, const GameWorldOptions& options,
     std::istringstream lines(loaded.message);
     for (std::string line; std::getline(lines, line);) problem(std::move(line));
   }
-  RegisterGameScenes(world, content, std::move(scene));
+  RegisterGameScenes(world, dir, std::move(scene));
   if (problems.empty()) return {};
   std::string lines;
   for (const std::string& line : problems) lines += (lines.empty() ? "" : "\n") + line;

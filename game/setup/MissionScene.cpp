@@ -369,7 +369,7 @@ void BuildMenuScene(World& world) {
   BuildMenuLobby(world, menu);
 }
 
-void RegisterGameScenes(World& world, const std::string& contentDir, MissionSceneContent content) {
+void RegisterGameScenes(World& world, const std::filesystem::path& contentDir, MissionSceneContent content) {
   world.scenes().Register(kMenuSceneIndex, "Menu", [](World& w) { BuildMenuScene(w); });
   world.scenes().Register(kMissionSceneIndex, "Mission",
                           [content = std::move(content)](World& w) { BuildMissionScene(w, content); });

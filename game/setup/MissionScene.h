@@ -48,6 +48,6 @@ void BuildMenuScene(World& world);
 
 // Register the menu (0), the mission scene (1, built from `content`) and the eight map scenes
 // (read from contentDir when they load).
-void RegisterGameScenes(World& world, const std::string& contentDir, MissionSceneContent content);
+void RegisterGameScenes(World& world, const std::filesystem::path& contentDir, MissionSceneContent content);
 
 }  // namespace stackup
