@@ -87,7 +87,7 @@ std::string WriteInputRecording(const InputRecording& recording) {
   return out;
 }
 
-bool ParseInputRecording(std::string_view text, InputRecording& out, std::string& error) {
+LoadStatus ParseInputRecording(std::string_view text, InputRecording& out) {
   out = {};
   InputRecording rec;
   InputFrame state;  // to refuse a press of what is already held: the file would not replay as recorded
@@ -95,8 +95,7 @@ bool ParseInputRecording(std::string_view text, InputRecording& out, std::string
   bool ended = false;
   int lineNo = 0;
   const auto fail = [&](const std::string& what) {
-    error = "line " + std::to_string(lineNo) + ": " + what;
-    return false;
+    return LoadStatus::Fail("line " + std::to_string(lineNo) + ": " + what);
   };
 
   std::size_t pos = 0;
@@ -190,22 +189,15 @@ bool ParseInputRecording(std::string_view text, InputRecording& out, std::string
   }
   if (!ended) return fail("the recording stops without its end line (cut short?)");
   out = std::move(rec);
-  error.clear();
-  return true;
+  return {};
 }
 
-bool LoadInputRecording(const std::filesystem::path& path, InputRecording& out, std::string& error) {
+LoadStatus LoadInputRecording(const std::filesystem::path& path, InputRecording& out) {
   out = {};
   const auto text = ReadTextFile(path);
-  if (!text) {
-    error = "cannot read " + path.string();
-    return false;
-  }
-  if (!ParseInputRecording(*text, out, error)) {
-    error = path.string() + ": " + error;
-    return false;
-  }
-  return true;
+  if (!text) return LoadStatus::Fail("cannot read " + path.string(), LoadProblem::Unreadable);
+  if (LoadStatus s = ParseInputRecording(*text, out); !s) return LoadStatus::Fail(path.string() + ": " + s.message);
+  return {};
 }
 
 bool SaveInputRecording(const std::filesystem::path& path, const InputRecording& recording, std::string& error) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/LoadStatus.h"
 #include "engine/input/InputFrame.h"
 
 namespace stackup {
@@ -30,12 +31,13 @@ struct InputRecording {
 
 // The recording's text form; ParseInputRecording reads it back exactly.
 std::string WriteInputRecording(const InputRecording& recording);
-// Reads a recording's text. On failure returns false and sets error to
-// "line N: <what is wrong>"; out is left empty.
-bool ParseInputRecording(std::string_view text, InputRecording& out, std::string& error);
+// Reads a recording's text. On failure the message is "line N: <what is wrong>" and out is
+// left empty.
+LoadStatus ParseInputRecording(std::string_view text, InputRecording& out);
 
-// File forms of the above; an unreadable or unwritable file is an error like a bad line.
-bool LoadInputRecording(const std::filesystem::path& path, InputRecording& out, std::string& error);
+// File forms of the above: a failed load says "<path>: line N: ..." or "cannot read <path>";
+// a failed save sets error to "cannot write <path>".
+LoadStatus LoadInputRecording(const std::filesystem::path& path, InputRecording& out);
 bool SaveInputRecording(const std::filesystem::path& path, const InputRecording& recording, std::string& error);
 
 }  // namespace stackup

@@ -72,8 +72,8 @@ TEST(InputRecordingTest, RecordThenReplayGivesIdenticalFrames) {
   // Through the text form, so the file is what is tested.
   const std::string text = WriteInputRecording(recording);
   InputRecording parsed;
-  std::string error;
-  ASSERT_TRUE(ParseInputRecording(text, parsed, error)) << error;
+  const LoadStatus read = ParseInputRecording(text, parsed);
+  ASSERT_TRUE(read) << read.message;
   EXPECT_EQ(parsed, recording);
   const std::vector<Seen> replayed = Replay(parsed, kFrames);
   ASSERT_EQ(replayed.size(), original.size());
@@ -112,8 +112,8 @@ TEST(InputRecordingTest, FileRoundTripAndHandWrittenForm) {
       "3 press Fire1\r\n"
       "5 end\r\n";
   InputRecording parsed;
-  std::string error;
-  ASSERT_TRUE(ParseInputRecording(hand, parsed, error)) << error;
+  const LoadStatus read = ParseInputRecording(hand, parsed);
+  ASSERT_TRUE(read) << read.message;
   const InputRecording expected{5,
                                 {{0, InputChange::Kind::KeyDown, 101, 0.0f},
                                  {2, InputChange::Kind::KeyUp, 101, 0.0f},
@@ -122,13 +122,16 @@ TEST(InputRecordingTest, FileRoundTripAndHandWrittenForm) {
   EXPECT_EQ(parsed, expected);
 
   const std::string path = dir + "/run.input";
+  std::string error;
   ASSERT_TRUE(SaveInputRecording(path, parsed, error)) << error;
   InputRecording loaded;
-  ASSERT_TRUE(LoadInputRecording(path, loaded, error)) << error;
+  const LoadStatus load = LoadInputRecording(path, loaded);
+  ASSERT_TRUE(load) << load.message;
   EXPECT_EQ(loaded, expected);
 
-  EXPECT_FALSE(LoadInputRecording(dir + "/missing.input", loaded, error));
-  EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+  const LoadStatus missing = LoadInputRecording(dir + "/missing.input", loaded);
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.message.find("cannot read"), std::string::npos) << missing.message;
   std::filesystem::remove_all(dir);
 }
 
@@ -166,9 +169,9 @@ TEST(InputRecordingTest, MalformedRecordingsAreRejectedNamingLineAndProblem) {
   for (const Case& c : cases) {
     InputRecording out;
     out.frameCount = 77;
-    std::string error;
-    EXPECT_FALSE(ParseInputRecording(c.text, out, error)) << c.text;
-    EXPECT_EQ(error.rfind(c.error, 0), 0u) << "got: " << error << "\nfor:\n" << c.text;
+    const LoadStatus s = ParseInputRecording(c.text, out);
+    EXPECT_FALSE(s) << c.text;
+    EXPECT_EQ(s.message.rfind(c.error, 0), 0u) << "got: " << s.message << "\nfor:\n" << c.text;
     EXPECT_EQ(out, InputRecording{}) << "nothing half-read is handed out";
   }
 }
