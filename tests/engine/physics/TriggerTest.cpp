@@ -150,6 +150,21 @@ TEST_F(TriggerTest, EventsComeFromTheStepWithTheNewFixedStepToo) {
   EXPECT_LE(steps, 12);
 }
 
+TEST_F(TriggerTest, AColliderWhoseShapeChangesInsideStaysInsideWithoutNewEvents) {
+  Rigidbody& ball = StillBall("ball", {0, 0, 0});
+  Probe& ballProbe = ball.gameObject().AddComponent<Probe>();
+  Steps(2);
+  // A new shape gives the collider a new record; it is still the same collider, still inside.
+  ball.gameObject().GetComponent<SphereCollider>()->SetRadius(0.3f);
+  Steps(3);
+  EXPECT_EQ(zoneProbe->events, Events{"enter ball"});
+  EXPECT_EQ(ballProbe.events, Events{"enter zone"});
+  // And it leaves as itself.
+  ball.transform().SetPosition({0, 5, 0});
+  Steps(2);
+  EXPECT_EQ(zoneProbe->events, (Events{"enter ball", "exit ball"}));
+}
+
 // On its object's first trigger entry, switches one collider off and makes another: the new
 // collider takes the freed record slot while that step's events are still going out.
 struct SlotReuser : Behaviour<SlotReuser> {
