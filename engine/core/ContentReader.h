@@ -219,4 +219,19 @@ LoadStatus ReadContentFromText(std::string_view text, std::string_view file, Fn&
   return reader.Status();
 }
 
+// The usual loader: read(ContentReader&, const Json& root, T& value) fills a copy of `start`,
+// and `out` takes it only when the whole file read, so a bad file changes nothing.
+template <class T, class Fn>
+LoadStatus ReadContentInto(const std::filesystem::path& path, std::string_view what, T start, T& out, Fn&& read) {
+  LoadStatus s = ReadContent(path, what, [&](ContentReader& r, const Json& root) { read(r, root, start); });
+  if (s) out = std::move(start);
+  return s;
+}
+template <class T, class Fn>
+LoadStatus ReadContentFromTextInto(std::string_view text, std::string_view file, T start, T& out, Fn&& read) {
+  LoadStatus s = ReadContentFromText(text, file, [&](ContentReader& r, const Json& root) { read(r, root, start); });
+  if (s) out = std::move(start);
+  return s;
+}
+
 }  // namespace stackup

@@ -19,8 +19,7 @@ void ReadBox(ContentObject& o, std::string_view key, AvatarBox& out) {
 }  // namespace
 
 LoadStatus LoadAvatarValues(const std::filesystem::path& path, AvatarValues& out) {
-  AvatarValues v = out;
-  LoadStatus status = ReadContent(path, "avatar values", [&](ContentReader& r, const Json& root) {
+  return ReadContentInto(path, "avatar values", out, out, [](ContentReader& r, const Json& root, AvatarValues& v) {
     ContentObject o(r, root, {});
     if (!o.ok()) return;
     o.Req("weaponModels", v.weaponModels, Range<long long>{1, 64});
@@ -35,7 +34,8 @@ LoadStatus LoadAvatarValues(const std::filesystem::path& path, AvatarValues& out
     if (o.Req("markerSize", marker)) {
       if (marker.size() != 2 || !(marker[0] >= 1 && marker[0] <= 4096 && marker[1] >= 1 && marker[1] <= 4096))
         o.FailAt("markerSize", "expected [width, height], each 1 to 4096 pixels");
-      else v.markerSize = {marker[0], marker[1]};
+      else
+        v.markerSize = {marker[0], marker[1]};
     }
     o.Child("sounds", true, [&](ContentObject& s) {
       s.Req("doorBang", v.doorBangSound);
@@ -45,8 +45,6 @@ LoadStatus LoadAvatarValues(const std::filesystem::path& path, AvatarValues& out
     });
     o.Finish();
   });
-  if (status) out = v;
-  return status;
 }
 
 }  // namespace stackup

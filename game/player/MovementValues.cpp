@@ -48,17 +48,11 @@ void Read(ContentReader& r, const Json& root, MovementValues& v) {
 }  // namespace
 
 LoadStatus ParseMovementValues(std::string_view text, std::string_view file, MovementValues& out) {
-  MovementValues v = out;
-  const LoadStatus s = ReadContentFromText(text, file, [&](ContentReader& r, const Json& root) { Read(r, root, v); });
-  if (s) out = v;
-  return s;
+  return ReadContentFromTextInto(text, file, out, out, Read);
 }
 
 LoadStatus LoadMovementValues(const std::filesystem::path& path, MovementValues& out) {
-  MovementValues v = out;
-  const LoadStatus s = ReadContent(path, "movement values", [&](ContentReader& r, const Json& root) { Read(r, root, v); });
-  if (s) out = v;
-  return s;
+  return ReadContentInto(path, "movement values", out, out, Read);
 }
 
 }  // namespace stackup

@@ -78,17 +78,11 @@ void ReadValues(ContentReader& r, const Json& root, PlayerValues& v) {
 }  // namespace
 
 LoadStatus ParsePlayerValues(std::string_view text, std::string_view fileName, PlayerValues& out) {
-  PlayerValues v = out;
-  LoadStatus s = ReadContentFromText(text, fileName, [&](ContentReader& r, const Json& root) { ReadValues(r, root, v); });
-  if (s) out = std::move(v);
-  return s;
+  return ReadContentFromTextInto(text, fileName, out, out, ReadValues);
 }
 
 LoadStatus LoadPlayerValues(const std::filesystem::path& path, PlayerValues& out) {
-  PlayerValues v = out;
-  LoadStatus s = ReadContent(path, "player values", [&](ContentReader& r, const Json& root) { ReadValues(r, root, v); });
-  if (s) out = std::move(v);
-  return s;
+  return ReadContentInto(path, "player values", out, out, ReadValues);
 }
 
 std::filesystem::path DefaultPlayerValuesPath() { return std::filesystem::path(STACKUP_CONTENT_DIR) / "player/player.json"; }
