@@ -123,6 +123,16 @@ class World {
     return out;
   }
 
+  // --- state a game class shares among its instances ("class-wide", so per World) ---------
+  // The World's one T, made on first use (T default-constructible); freed with the World.
+  template <class T>
+  T& Shared() {
+    static constexpr char kKey = 0;  // one address per type, never written
+    std::shared_ptr<void>& slot = shared_[&kKey];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+
   // --- used by components ----------------------------------------------------------------
   TimerQueue& timers() { return timers_; }
   SequenceRunner& sequences() { return sequences_; }
@@ -153,6 +163,7 @@ class World {
   TimerQueue timers_;
   SequenceRunner sequences_;
   std::array<std::unique_ptr<WorldSystem>, static_cast<std::size_t>(SystemSlot::Count)> systems_;
+  std::unordered_map<const void*, std::shared_ptr<void>> shared_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::array<std::vector<Component*>, 3> lists_;  // Update, LateUpdate, FixedUpdate

@@ -15,6 +15,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "game/equipment/GunTemplates.h"
 #include "game/mission/MissionScene.h"
 #include "game/player/PlayerTemplate.h"
 #include "game/player/PlayerValues.h"
@@ -84,6 +85,9 @@ GameWorldStatus InstallGameSystems(World& world, const GameWorldOptions& options
   PlayerValues values;
   if (const PlayerValuesStatus loaded = LoadPlayerValues((dir / "player/player.json").string(), values); !loaded)
     problem("Player: using the built-in values: " + loaded.message);
+  if (const LoadStatus guns = LoadGunTable((dir / kGunTableFile).string(), values.guns); !guns)
+    problem("Guns: the player carries none: " + guns.message);
+  RegisterGunEffectTemplates(world, values.guns);
   RegisterPlayerTemplates(world, values);
 
   MissionSceneContent scene;

@@ -19,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ai/AllyAI.h"
+#include "game/equipment/GunTemplates.h"
 #include "game/frontend/ConnectionStatus.h"
 #include "game/mission/ClassTable.h"
 #include "game/mission/IntroCutscene.h"
@@ -290,6 +291,7 @@ Manager& MissionBuilder::Build() {
   Intro(root);
   Hud(root);
   Sounds(root);
+  BuildEffectPool(world_, root);
   LayerMasks();
   // The controller's view is number 1 on every peer and the local player's number 2: every
   // peer has exactly one local player, so a call on the player's view reaches each peer's own.

@@ -17,6 +17,10 @@ const MethodTable& PlayerGFX::Methods() const {
 
 void PlayerGFX::WeaponSwitchAnim() {}
 
+void PlayerGFX::WeaponSwitch(bool OnPrimary, float fireRate, int gunSoundIndex) {}  // waits for the avatar work
+
+void PlayerGFX::Reload() {}  // waits for the avatar work
+
 void PlayerGFX::GFXOFF() {}
 
 void PlayerGFX::DownedGFX() {

@@ -16,6 +16,10 @@ class PlayerGFX : public Behaviour<PlayerGFX> {
 
   // The switch animation on the other peers.
   void WeaponSwitchAnim();
+  // The gun now in hand, its fire rate and its sound, for the other peers' copies.
+  void WeaponSwitch(bool OnPrimary, float fireRate, int gunSoundIndex);
+  // The magazine reload on the other peers.
+  void Reload();
   // The tablet pose ends.
   void GFXOFF();
   // The fall and the revive, shown on every peer.

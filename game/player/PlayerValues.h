@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/math/Vec3.h"
+#include "game/equipment/GunTable.h"
 
 namespace stackup {
 
@@ -48,6 +49,8 @@ struct PlayerValues {
   // Footsteps: clip names and how far hostiles hear them.
   std::vector<std::string> footstepClips;
   float soundRange = 2.0f;
+  // Every gun the player carries, from the gun table (not part of player.json).
+  GunTable guns;
 };
 
 struct PlayerValuesStatus {
