@@ -202,6 +202,7 @@ void BuildGuns(World& world, GameObject& camera, GameObject& weaponRig, const Gu
 }
 
 GameObject& BuildEffectPool(World& world, GameObject& parent) {
+  auto building = world.Construct();  // the list is in place before the pool wakes
   GameObject& o = Child(world, parent, "SimplePool");
   auto& pool = o.AddComponent<SimplePool>();
   pool.ObjectsList = {
@@ -214,6 +215,7 @@ GameObject& BuildEffectPool(World& world, GameObject& parent) {
 }
 
 void BuildGunHud(World& world, GameObject& hud) {
+  auto building = world.Construct();  // the dots are known before the holder hides them
   GameObject& mag = Child(world, hud, "MagazinesText", {1760, 80, 0});
   mag.SetTag("canvas_mag");
   auto& text = mag.AddComponent<Text>();

@@ -1,0 +1,171 @@
+// An offline "Food Court" mission with the real player and its default loadout: it walks into
+// the start zone, and after the intro it aims the real gun at a hostile of the map and holds
+// the trigger through the input layer until the hostile is down; the mission's kill counter
+// and progress text follow.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "content/src/HostileTemplates.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInputSource.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
+#include "game/ai/EnemyAI.h"
+#include "game/ai/EnemyHealth.h"
+#include "game/equipment/GunScript.h"
+#include "game/equipment/WeaponManager.h"
+#include "game/frontend/PrefKeys.h"
+#include "game/mission/Manager.h"
+#include "game/player/Player.h"
+#include "game/player/RigidbodyFirstPersonController.h"
+#include "net/client/NetworkView.h"
+#include "tests/game/mission/MissionPeers.h"
+
+namespace stackup::test {
+namespace {
+
+// Stands in for the hostiles' own death step until it is in the tree: at 0 health the
+// mission counts the kill once.
+class StandInDeath : public Behaviour<StandInDeath> {
+ public:
+  void Update() override {
+    EnemyHealth* health = gameObject().GetComponent<EnemyHealth>();
+    if (counted_ || !health || health->Health > 0) return;
+    counted_ = true;
+    if (Manager* m = world().FindObjectOfType<Manager>()) m->EnemiesKilled += 1;
+  }
+
+ private:
+  bool counted_ = false;
+};
+
+// Hostile templates with what a shot looks for, registered only where the real ones are not.
+void RegisterStandInHostiles(World& world) {
+  for (std::string_view name : kHostileTemplates) {
+    const std::string path = std::string(kHostileResourcePrefix) + std::string(name);
+    if (world.templates().Has(path)) continue;
+    world.templates().Register(path, [name = std::string(name)](World& w) -> GameObject& {
+      GameObject& root = w.CreateObject(name);
+      root.SetTag("enemy");
+      root.SetLayer(w.layers().NameToLayer("EnemyMainCol"));
+      root.AddComponent<CapsuleCollider>(Vec3{0, 0.9f, 0}, 0.3f, 1.8f);
+      root.AddComponent<EnemyAI>();
+      root.AddComponent<net::NetworkView>();
+      root.AddComponent<EnemyHealth>().Health = 100;
+      root.AddComponent<StandInDeath>();
+      const int hit = w.layers().NameToLayer("EnemyCollider");
+      GameObject& body = w.CreateObject("Body", &root.transform());
+      body.transform().SetLocalPosition({0, 1.1f, 0});
+      body.SetTag("EnemyCollider");
+      body.SetLayer(hit);
+      body.AddComponent<BoxCollider>(Vec3{}, Vec3{0.5f, 0.8f, 0.3f});
+      GameObject& head = w.CreateObject("Head", &root.transform());
+      head.transform().SetLocalPosition({0, 1.68f, 0});
+      head.SetTag("EnemyHeadCollider");
+      head.SetLayer(hit);
+      head.AddComponent<SphereCollider>(Vec3{}, 0.13f);
+      return root;
+    });
+  }
+}
+
+// The centre of the hostile's body hit box.
+std::optional<Vec3> BodyCentre(const EnemyHealth& hostile) {
+  for (Collider* c : hostile.gameObject().GetComponentsInChildren<Collider>())
+    if (c->gameObject().CompareTag("EnemyCollider")) return c->bounds().center;
+  return std::nullopt;
+}
+
+TEST(GunMission, TheDefaultLoadoutKillsAFoodCourtHostileAndTheMissionCountsIt) {
+  MissionPeers peers;
+  MissionPeer& solo = peers.AddOffline(
+      [](PrefStore& s) {
+        Write(s, pref::CurrentLevelIndex, 0);  // Food Court
+        Write(s, pref::NightMode, 0);
+      },
+      LocalPlayer::Real);
+  World& world = *solo.world;
+  Manager& m = *solo.manager();
+  ASSERT_FALSE(m.levelholder) << "the map loaded before its hostiles could be given hit boxes";
+  RegisterStandInHostiles(world);
+  auto& keys = world.Get<Input>()->SetSource(std::make_unique<ScriptedInputSource>());
+  Player* player = solo.player();
+  ASSERT_NE(player, nullptr);
+
+  // Staging, start, intro, placement, and the gun comes out.
+  ASSERT_TRUE(peers.StepUntil([&] { return static_cast<bool>(m.levelholder); }, 120));
+  EXPECT_EQ(world.scenes().active().name, "Food Court");
+  keys.SetAxis(Axis::Vertical, 1.0f);
+  ASSERT_TRUE(peers.StepUntil([&] { return m.gameStart; }, 300));
+  keys.SetAxis(Axis::Vertical, 0.0f);
+  ASSERT_TRUE(peers.StepUntil([&] { return m.PlayerOnLevel; }, 10 * 60));
+  ASSERT_TRUE(peers.StepUntil([&] { return player->currentGunScript && player->currentGunScript->Activated(); }, 3 * 60));
+  peers.Seconds(1.0f);  // the draw
+  GunScript& gun = *player->currentGunScript;
+  EXPECT_EQ(&gun.gameObject(), player->wep->Weapons.at(0).get()) << "the stored primary is in hand";
+  const int killedBefore = m.EnemiesKilled;
+  ASSERT_GT(m.EnemiesKilledNeeded, 0);
+
+  // Stand 3 m from a hostile that can be seen from there and face its body.
+  PhysicsWorld& physics = *world.Get<PhysicsWorld>();
+  const float eyeAbove = player->cam->transform().position().y - player->transform().position().y;
+  EnemyHealth* target = nullptr;
+  Vec3 aimAt;
+  for (EnemyHealth* h : world.FindObjectsOfType<EnemyHealth>()) {
+    const std::optional<Vec3> centre = BodyCentre(*h);
+    if (!centre || h->Health <= 0) continue;
+    const Vec3 feet = h->transform().position();
+    for (const Vec3& side : {Vec3::Forward(), Vec3::Back(), Vec3::Left(), Vec3::Right()}) {
+      const Vec3 stand = feet + 3.0f * side + Vec3{0, 1.0f, 0};
+      if (!physics.OverlapBox(stand, {0.35f, 0.9f, 0.35f}, Quat::Identity(), world.layers().GetMask({"Wall", "Door", "Props", "Glass"}))
+               .empty())
+        continue;
+      const Vec3 eye = stand + Vec3{0, eyeAbove, 0};
+      const auto seen = physics.Linecast(eye, *centre, gun.enemylayer);
+      if (!seen || seen->collider->gameObject().GetComponentInParent<EnemyHealth>() != h) continue;
+      target = h;
+      aimAt = *centre;
+      player->transform().SetPosition(stand);
+      break;
+    }
+    if (target) break;
+  }
+  ASSERT_NE(target, nullptr) << "no hostile of the map can be seen from 3 m";
+  const Vec3 flat{aimAt.x - player->transform().position().x, 0, aimAt.z - player->transform().position().z};
+  player->rbfps->ChangeRotation(Quat::LookRotation(flat.Normalized()));
+  peers.Seconds(0.3f);
+  const Vec3 eye = player->cam->transform().position();
+  const float pitch = std::atan2(eye.y - aimAt.y, flat.Magnitude()) * mathf::kRad2Deg;
+  player->rbfps->mouseLook.m_CameraTargetRot = Quat::Euler(pitch, 0, 0);
+  peers.Step(2);
+  const Vec3 toTarget = (aimAt - player->cam->transform().position()).Normalized();
+  ASSERT_GT(Dot(player->cam->transform().forward(), toTarget), std::cos(2.0f * mathf::kDeg2Rad)) << "not facing the hostile";
+
+  // Aim down the sights, then hold the trigger until it is down.
+  keys.PressButton(Button::Fire2, world.time().timeAsDouble(), 0.05);
+  peers.Seconds(0.5f);
+  ASSERT_TRUE(gun.Aiming);
+  const float rounds = gun.currentammo;
+  keys.SetButton(Button::Fire1, true);
+  ASSERT_TRUE(peers.StepUntil([&] { return target->Health <= 0; }, 3 * 60)) << "health left " << target->Health;
+  keys.SetButton(Button::Fire1, false);
+  EXPECT_LT(gun.currentammo, rounds);
+  peers.Step(2);
+  EXPECT_EQ(m.EnemiesKilled, killedBefore + 1);
+  EXPECT_NE(m.ProgressBar->text.find("Hostiles Neutralized " + std::to_string(killedBefore + 1) + "/" +
+                                     std::to_string(m.EnemiesKilledNeeded)),
+            std::string::npos)
+      << m.ProgressBar->text;
+}
+
+}  // namespace
+}  // namespace stackup::test
