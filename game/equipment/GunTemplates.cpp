@@ -170,7 +170,7 @@ void RegisterGunEffectTemplates(World& world, const GunTable& table) {
     GameObject& o = w.CreateObject("BulletTracer");
     o.AddComponent<Renderer>();
     auto& tracer = o.AddComponent<BulletScriptPlayer>();
-    tracer.destroyAfter = 0.6f;  // 60 m at the default speed: past any room of the maps
+    tracer.destroyAfter = 0.45f;  // 45 m at the default speed: the main camera sees no further
     tracer.speed = 10.0f;
     tracer.layerCollision = tracerMask;
     return o;

@@ -63,8 +63,8 @@ TEST_F(TracerTest, AWallTakesItBackInTheFrameItIsSeen) {
 TEST_F(TracerTest, OtherwiseItReturnsWhenItsTimeIsUp) {
   GameObject& tracer = Launch({0, 50, 0});
   const float life = tracer.GetComponent<BulletScriptPlayer>()->destroyAfter;
-  ASSERT_FLOAT_EQ(life, 0.6f);  // 38.4 frames
-  Frames64(38);
+  ASSERT_FLOAT_EQ(life, 0.45f);  // 28.8 frames: back in the 29th
+  Frames64(28);
   EXPECT_TRUE(tracer.activeSelf());
   Frame();
   EXPECT_FALSE(tracer.activeSelf());
