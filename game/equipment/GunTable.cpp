@@ -10,10 +10,19 @@ constexpr Range<double> kPositive{0.001, 1000};
 constexpr Range<double> kFraction{0, 1};
 constexpr Range<double> kRecoil{0, 0.2};  // quaternion components: large values spin the view
 
+// A whole number of one to nine digits directly followed by "M" (money) or "G" (gold).
+bool IsPriceText(const std::string& s) {
+  if (s.size() < 2 || s.size() > 10 || (s.back() != 'M' && s.back() != 'G')) return false;
+  for (std::size_t i = 0; i + 1 < s.size(); ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
+}
+
 void ReadGun(ContentObject& o, GunValues& g) {
   o.Req("Gun_Name", g.Gun_Name);
   o.Req("GunImage", g.GunImage);
-  o.Req("cost", g.cost);
+  if (o.Req("cost", g.cost) && !IsPriceText(g.cost))
+    o.FailAt("cost", "a price is a whole number and M or G, such as \"500M\", not " + Quoted(g.cost));
   o.Enum<GunKind>("kind", true,
                   {{"rifle", GunKind::Rifle},
                    {"smg", GunKind::Smg},
@@ -99,6 +108,13 @@ LoadStatus LoadGunTable(const std::string& path, GunTable& out) {
   LoadStatus s = ReadContent(path, "gun table", [&](ContentReader& r, const Json& root) { ReadTable(r, root, table); });
   if (s) out = std::move(table);
   return s;
+}
+
+std::vector<GunObject> ShopList(const GunTable& table) {
+  std::vector<GunObject> out;
+  out.reserve(table.guns.size());
+  for (const GunValues& g : table.guns) out.push_back(g);
+  return out;
 }
 
 }  // namespace stackup

@@ -26,6 +26,8 @@ struct GunTable {
 inline constexpr std::string_view kGunTableFile = "tables/guns.json";
 
 LoadStatus LoadGunTable(const std::string& path, GunTable& out);
+// The shop's list: the records of every gun, in the table's order.
+std::vector<GunObject> ShopList(const GunTable& table);
 LoadStatus ParseGunTable(std::string_view text, std::string_view fileName, GunTable& out);
 
 }  // namespace stackup

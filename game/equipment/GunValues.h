@@ -5,17 +5,15 @@
 #include <string>
 
 #include "engine/math/Vec3.h"
+#include "game/equipment/GunObject.h"
 
 namespace stackup {
 
 // The kind decides the kind flags of GunScript; a rifle has none of them.
 enum class GunKind : std::uint8_t { Rifle, Smg, Shotgun, Sniper, SniperNormal, Pistol };
 
-struct GunValues {
-  // Shop record.
-  std::string Gun_Name;
-  std::string GunImage;
-  std::string cost;  // price text: a number and "M" or "G"
+// The shop record, then the editor values.
+struct GunValues : GunObject {
   GunKind kind = GunKind::Rifle;
   // Ammunition and timing.
   float MagazineSize = 30;

@@ -30,7 +30,6 @@ TEST(GunTableTest, TheShippedTableHoldsEveryKindInItsSlots) {
     }
     const char unit = g.cost.empty() ? '?' : g.cost.back();
     EXPECT_TRUE(unit == 'M' || unit == 'G') << g.cost;
-    EXPECT_EQ(std::stoi(g.cost.substr(0, g.cost.size() - 1)) >= 0, true);
     EXPECT_LT(g.Recoil_Vertical_Max + g.Recoil_Vertical_Buildup, 0.1f) << g.Gun_Name << ": recoil is a quaternion component";
   }
   EXPECT_EQ(kinds.size(), 6u) << "rifles, SMGs, shotguns, both snipers, pistols";
@@ -81,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"ShotgunInAScopeSlot", Table("shotgun"), "take a scope"},
                       BadCase{"UnknownKey", Table("rifle", ", \"Damage\": 3"), "Damage"},
                       BadCase{"RecoilTooBig", Table("rifle", "").replace(Table("rifle").find("\"Recoil_Vertical_Max\": 0.02"), 27, "\"Recoil_Vertical_Max\": 2.00"), "Recoil_Vertical_Max"},
+                      BadCase{"BadPrice", [] { std::string text = Table("rifle"); text.replace(text.find("\"1M\""), 4, "\"1$\""); return text; }(),
+                              "guns[0].cost: a price is"},
                       BadCase{"NotJson", "{\"guns\": [", "guns.json:"},
                       BadCase{"NoSecondary", "{\"firstWithoutScope\": 1, \"firstSecondary\": 2, \"enemylayer\": [], \"tracerLayers\": [], \"guns\": []}",
                               "no secondary gun"}),
