@@ -124,3 +124,20 @@ TEST_F(GunTest, HolsterPutsTheViewsBackAtOnce) {
 
 }  // namespace
 }  // namespace stackup::test
+
+namespace stackup::test {
+namespace {
+
+TEST_F(GunTest, ASightNumberOutsideTheTableShowsNoneAndKeepsTheView) {
+  GunScript& g = Ready(kRifle);
+  const float fov = g.ADS_FOV;
+  g.aimIndex = 5;
+  Frame();  // the frame applies a changed sight
+  for (const Ref<GameObject>* a : {&g.ironSights, &g.scopeACOG_GO, &g.ScopeRDS_GO, &g.ScopeHOLO_GO})
+    EXPECT_FALSE((*a)->activeSelf());
+  EXPECT_EQ(g.ADS_FOV, fov);
+  EXPECT_EQ(g.aimindexTemp, 5.0f);
+}
+
+}  // namespace
+}  // namespace stackup::test

@@ -180,3 +180,42 @@ TEST_F(GunTest, HostilesAreAlertedAtMostTwiceASecondHoweverFastTheGunFires) {
 
 }  // namespace
 }  // namespace stackup::test
+
+namespace stackup::test {
+namespace {
+
+struct BlockedCase {
+  const char* name;
+  void (*block)(GunScene& s, GunScript& g);
+};
+
+class TriggerBlocked : public ::testing::TestWithParam<BlockedCase> {};
+
+// Each of these keeps a held trigger from firing, without a message.
+TEST_P(TriggerBlocked, AHeldTriggerFiresNothing) {
+  GunScene s;
+  s.BuildGuns();
+  GunScript& g = s.Ready(kRifle);
+  GetParam().block(s, g);
+  s.Frame();  // an animator takes a new state in its own step, after the frame's scripts
+  const float rounds = g.currentammo;
+  s.Fire1(true);
+  s.Frames64(5);
+  EXPECT_EQ(g.currentammo, rounds);
+  EXPECT_EQ(s.InUse(3), 0) << "no tracer";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rifle, TriggerBlocked,
+    ::testing::Values(
+        BlockedCase{"NotActivated", [](GunScene&, GunScript& g) { g.Activated() = false; }},
+        BlockedCase{"ActionLock", [](GunScene& s, GunScript&) { s.player->IsAction = true; }},
+        BlockedCase{"Vaulting", [](GunScene& s, GunScript&) { s.player->Vaulting = true; }},
+        BlockedCase{"StillDrawing", [](GunScene&, GunScript& g) { g.Unholster(); }},  // "draw2" runs 0.45 s
+        BlockedCase{"Holstered", [](GunScene&, GunScript& g) { g.Holster(); }},
+        BlockedCase{"Empty", [](GunScene&, GunScript& g) { g.currentammo = 0; g.magazines = 0; }},
+        BlockedCase{"TimerRunning", [](GunScene&, GunScript& g) { g.fire_timer = 0.2f; }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace stackup::test

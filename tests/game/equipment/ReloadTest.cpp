@@ -156,3 +156,24 @@ TEST_F(GunTest, RefillAmmoRestoresOnlyTheSpareMagazines) {
 
 }  // namespace
 }  // namespace stackup::test
+
+namespace stackup::test {
+namespace {
+
+TEST_F(GunTest, AVaultCancelsTheReloadAndTheHandsGoBackToIdle) {
+  GunScript& g = Ready(kRifle);
+  g.currentammo = 5;
+  const int spare = g.magazines;
+  TapKey(KeyCode::R);
+  Frames64(20);
+  g.CancelReloadAnimation();
+  EXPECT_FALSE(g.Reloading);
+  Frames64(13);  // 0.2 s of fade
+  EXPECT_TRUE(g.anim->GetCurrentStateInfo(0).IsName("idle"));
+  Frames64(200);
+  EXPECT_EQ(g.currentammo, 5) << "the cancelled reload never lands";
+  EXPECT_EQ(g.magazines, spare);
+}
+
+}  // namespace
+}  // namespace stackup::test
