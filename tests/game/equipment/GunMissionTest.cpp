@@ -140,23 +140,37 @@ TEST(GunMission, TheDefaultLoadoutKillsAFoodCourtHostileAndTheMissionCountsIt) {
     if (target) break;
   }
   ASSERT_NE(target, nullptr) << "no hostile of the map can be seen from 3 m";
-  const Vec3 flat{aimAt.x - player->transform().position().x, 0, aimAt.z - player->transform().position().z};
-  player->rbfps->ChangeRotation(Quat::LookRotation(flat.Normalized()));
-  peers.Seconds(0.3f);
-  const Vec3 eye = player->cam->transform().position();
-  const float pitch = std::atan2(eye.y - aimAt.y, flat.Magnitude()) * mathf::kRad2Deg;
-  player->rbfps->mouseLook.m_CameraTargetRot = Quat::Euler(pitch, 0, 0);
-  peers.Step(2);
+  // The player turns to the body (and keeps it in view while firing, as a player would).
+  auto track = [&] {
+    const std::optional<Vec3> centre = BodyCentre(*target);
+    if (centre) aimAt = *centre;
+    const Vec3 from = player->cam->transform().position();
+    const Vec3 flat{aimAt.x - from.x, 0, aimAt.z - from.z};
+    const float yaw = std::atan2(flat.x, flat.z) * mathf::kRad2Deg;
+    const float pitch = std::atan2(from.y - aimAt.y, flat.Magnitude()) * mathf::kRad2Deg;
+    player->rbfps->mouseLook.m_CharTargetRot = Quat::Euler(0, yaw, 0);
+    player->rbfps->mouseLook.m_CameraTargetRot = Quat::Euler(pitch, 0, 0);
+  };
+  for (int i = 0; i < 20; ++i) {
+    track();
+    peers.Step();
+  }
   const Vec3 toTarget = (aimAt - player->cam->transform().position()).Normalized();
   ASSERT_GT(Dot(player->cam->transform().forward(), toTarget), std::cos(2.0f * mathf::kDeg2Rad)) << "not facing the hostile";
 
   // Aim down the sights, then hold the trigger until it is down.
   keys.PressButton(Button::Fire2, world.time().timeAsDouble(), 0.05);
-  peers.Seconds(0.5f);
+  for (int i = 0; i < 30; ++i) {
+    track();
+    peers.Step();
+  }
   ASSERT_TRUE(gun.Aiming);
   const float rounds = gun.currentammo;
   keys.SetButton(Button::Fire1, true);
-  ASSERT_TRUE(peers.StepUntil([&] { return target->Health <= 0; }, 3 * 60)) << "health left " << target->Health;
+  ASSERT_TRUE(peers.StepUntil([&] {
+    track();
+    return target->Health <= 0;
+  }, 3 * 60)) << "health left " << target->Health;
   keys.SetButton(Button::Fire1, false);
   EXPECT_LT(gun.currentammo, rounds);
   peers.Step(2);
