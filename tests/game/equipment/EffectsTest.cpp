@@ -173,3 +173,15 @@ TEST_F(GunTest, AStoredGunOfTheWrongSlotFallsBackToTheSlotsFirst) {
 
 }  // namespace
 }  // namespace stackup::test
+
+namespace stackup::test {
+namespace {
+
+TEST_F(GunTest, AStoredPrimaryThatIsNoPrimaryStartsThePlayerWithTheFirstGun) {
+  GunScript& g = Ready(kBoltSniper + 20);  // no such gun
+  EXPECT_EQ(&g.gameObject(), player->wep->Weapons[0].get());
+  EXPECT_TRUE(world.log().Contains("CurrentGun 30"));
+}
+
+}  // namespace
+}  // namespace stackup::test
