@@ -4,6 +4,7 @@
 // fired (shot ray and pass-through, pool, flash, sound, tracer flight with its look-ahead,
 // impacts). Beside it, in the same run, one bare Raycast of 100 m from the same eye into
 // the same map, and the ratio of the two.
+// us_tracer_flight is the tracer's share (the burst again with tracers that return at once).
 // For scale, ns_per_1m_ray is one tracer look-ahead (a 1 m ray 10 m out in the hall); a
 // tracer makes one per frame of its flight.
 // Run: bench_guns --benchmark_format=json   (counters: us_per_shot, ns_per_raycast, ratio)
@@ -28,12 +29,14 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "game/ai/EnemyHealth.h"
+#include "game/equipment/BulletScriptPlayer.h"
 #include "game/equipment/GunScript.h"
 #include "game/equipment/GunTable.h"
 #include "game/equipment/GunTemplates.h"
 #include "game/equipment/WeaponManager.h"
 #include "game/mission/MapSceneBuilder.h"
 #include "game/mission/MapScenes.h"
+#include "game/shared/SimplePool.h"
 
 namespace stackup {
 namespace {
@@ -133,7 +136,8 @@ void BM_FullFireAt40Hostiles(benchmark::State& state) {
   PhysicsWorld& physics = *w.Get<PhysicsWorld>();
   Camera& cam = *r.gun->cam;
   const std::uint32_t tracerMask = w.layers().GetMask({"Default", "Floor", "Wall", "Glass", "EnemyCollider", "Props", "Door", "Gadget"});
-  double perShot = 0, perRay = 0, shortRay = 0;
+  double perShot = 0, perRay = 0, shortRay = 0, withoutFlight = 0;
+  const float life = w.Shared<SimplePool::Channels>().objects[3].front()->GetComponent<BulletScriptPlayer>()->destroyAfter;
   for (auto _ : state) {
     // Quiet first, so effects of the last burst are back in the pool.
     const double quiet = StepSeconds(w);
@@ -145,6 +149,19 @@ void BM_FullFireAt40Hostiles(benchmark::State& state) {
     if (shots < 100) state.SkipWithError("the gun did not keep firing");
     perShot = (firing - quiet) / shots;
     state.SetIterationTime(perShot);
+
+    // The same burst with tracers that go back at once: what is left is the shot without
+    // its flight, so the flight's share shows.
+    for (const Ref<GameObject>& t : w.Shared<SimplePool::Channels>().objects[3])
+      if (t) t->GetComponent<BulletScriptPlayer>()->destroyAfter = 0.0f;
+    StepSeconds(w);
+    r.keys->SetButton(Button::Fire1, true);
+    const float before2 = r.gun->currentammo;
+    const double short_ = StepSeconds(w);
+    r.keys->SetButton(Button::Fire1, false);
+    withoutFlight = (short_ - quiet) / static_cast<double>(before2 - r.gun->currentammo);
+    for (const Ref<GameObject>& t : w.Shared<SimplePool::Channels>().objects[3])
+      if (t) t->GetComponent<BulletScriptPlayer>()->destroyAfter = life;
 
     // The bare ray: same eye, the same spread of directions, 100 m, the shot's mask.
     std::vector<Vec3> dirs;
@@ -165,6 +182,7 @@ void BM_FullFireAt40Hostiles(benchmark::State& state) {
     shortRay = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count() / (40.0 * 256.0);
   }
   state.counters["ns_per_1m_ray"] = shortRay * 1e9;
+  state.counters["us_tracer_flight"] = (perShot - withoutFlight) * 1e6;
   state.counters["us_per_shot"] = perShot * 1e6;
   state.counters["ns_per_raycast"] = perRay * 1e9;
   state.counters["ratio"] = perShot / perRay;
