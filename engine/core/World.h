@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -127,8 +129,7 @@ class World {
   // The World's one T, made on first use (T default-constructible); freed with the World.
   template <class T>
   T& Shared() {
-    static constexpr char kKey = 0;  // one address per type, never written
-    std::shared_ptr<void>& slot = shared_[&kKey];
+    std::shared_ptr<void>& slot = shared_[std::type_index(typeid(T))];
     if (!slot) slot = std::make_shared<T>();
     return *static_cast<T*>(slot.get());
   }
@@ -163,7 +164,7 @@ class World {
   TimerQueue timers_;
   SequenceRunner sequences_;
   std::array<std::unique_ptr<WorldSystem>, static_cast<std::size_t>(SystemSlot::Count)> systems_;
-  std::unordered_map<const void*, std::shared_ptr<void>> shared_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::array<std::vector<Component*>, 3> lists_;  // Update, LateUpdate, FixedUpdate
