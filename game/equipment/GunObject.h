@@ -8,6 +8,8 @@ struct GunObject {
   std::string Gun_Name;
   std::string GunImage;  // sprite name
   std::string cost;      // price text: a number and "M" or "G"
+
+  bool operator==(const GunObject&) const = default;
 };
 
 }  // namespace stackup

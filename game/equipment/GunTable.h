@@ -21,6 +21,8 @@ struct GunTable {
   std::vector<std::string> tracerLayers; // layer names the tracer's look-ahead tests
   int firstWithoutScope = 8;             // primaries from here on take no scope
   int firstSecondary = 12;               // guns from here on are secondaries
+
+  bool operator==(const GunTable&) const = default;
 };
 
 inline constexpr std::string_view kGunTableFile = "tables/guns.json";

@@ -55,6 +55,7 @@ struct GunValues : GunObject {
   bool IsSniper() const { return kind == GunKind::Sniper; }
   bool IsSniperNormal() const { return kind == GunKind::SniperNormal; }
   bool IsPistol() const { return kind == GunKind::Pistol; }
+  bool operator==(const GunValues&) const = default;
   bool HasSightMount() const { return kind == GunKind::Rifle || kind == GunKind::Smg; }
 };
 
