@@ -42,7 +42,7 @@ namespace stackup {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kFrames = 600;  // 10 simulated seconds
+constexpr int kFrames = 600;          // 10 simulated seconds
 const Vec3 kEye{0.0f, 1.7f, -14.2f};  // the first spawn of the map, standing
 
 // A running mission queries the physics every frame (the player's probes, the hostiles'
@@ -135,9 +135,11 @@ void BM_FullFireAt40Hostiles(benchmark::State& state) {
   World& w = *r.world;
   PhysicsWorld& physics = *w.Get<PhysicsWorld>();
   Camera& cam = *r.gun->cam;
-  const std::uint32_t tracerMask = w.layers().GetMask({"Default", "Floor", "Wall", "Glass", "EnemyCollider", "Props", "Door", "Gadget"});
+  const std::uint32_t tracerMask =
+      w.layers().GetMask({"Default", "Floor", "Wall", "Glass", "EnemyCollider", "Props", "Door", "Gadget"});
   double perShot = 0, perRay = 0, shortRay = 0, withoutFlight = 0;
-  const float life = w.Shared<SimplePool::Channels>().objects[3].front()->GetComponent<BulletScriptPlayer>()->destroyAfter;
+  const float life =
+      w.Shared<SimplePool::Channels>().objects[3].front()->GetComponent<BulletScriptPlayer>()->destroyAfter;
   for (auto _ : state) {
     // Quiet first, so effects of the last burst are back in the pool.
     const double quiet = StepSeconds(w);
@@ -187,7 +189,12 @@ void BM_FullFireAt40Hostiles(benchmark::State& state) {
   state.counters["ns_per_raycast"] = perRay * 1e9;
   state.counters["ratio"] = perShot / perRay;
 }
-BENCHMARK(BM_FullFireAt40Hostiles)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FullFireAt40Hostiles)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace stackup

@@ -32,7 +32,8 @@ void BulletScriptPlayer::Update() {
     if (const auto hit = physics->Raycast(transform().position(), transform().forward(), kLookAhead, layerCollision))
       React(*hit);
   if (!gameObject().activeSelf()) return;  // a wall took it back
-  transform().SetPosition(transform().position() + transform().forward() * (speed * world().time().deltaTime() * 10.0f));
+  transform().SetPosition(transform().position() +
+                          transform().forward() * (speed * world().time().deltaTime() * 10.0f));
 }
 
 void BulletScriptPlayer::React(const RaycastHit& hit) {

@@ -15,9 +15,12 @@ void Show(const Ref<GameObject>& o, bool shown) {
 void CanvasHolder::Awake() { DisableDot(); }
 
 void CanvasHolder::EnableDot(int i) {
-  if (i == 3) Show(HoloDot, true);
-  else if (i == 2) Show(RDSDot, true);
-  else if (i == 1) Show(AcogDot, true);
+  if (i == 3)
+    Show(HoloDot, true);
+  else if (i == 2)
+    Show(RDSDot, true);
+  else if (i == 1)
+    Show(AcogDot, true);
 }
 
 void CanvasHolder::DisableDot() {

@@ -20,8 +20,10 @@ void DestroyIn::OnEnable() {
   if (AudioSource* s = sound.get()) {
     // A pooled object comes back with the reach its last life shrank to nothing; it starts
     // every life from the reach it first had.
-    if (!recorded_) x = s->maxDistance;
-    else s->maxDistance = x;
+    if (!recorded_)
+      x = s->maxDistance;
+    else
+      s->maxDistance = x;
     recorded_ = true;
   }
   Invoke("DestroyNow", Timer);
@@ -37,8 +39,10 @@ void DestroyIn::Update() {
 void DestroyIn::DestroyNow() {
   net::NetworkView* view = pv.get();
   if (!view) {
-    if (DeactivateInstead) SimplePool::Takeobj(gameObject());
-    else world().Destroy(gameObject());
+    if (DeactivateInstead)
+      SimplePool::Takeobj(gameObject());
+    else
+      world().Destroy(gameObject());
     return;
   }
   // Only the owner removes a networked object; its destroy takes every peer's copy.

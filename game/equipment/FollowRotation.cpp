@@ -7,7 +7,7 @@ namespace stackup {
 
 void FollowRotation::SwitchCam(int i) {
   followObject = i >= 0 && static_cast<std::size_t>(i) < FollowCams.size() ? FollowCams[static_cast<std::size_t>(i)]
-                                                                          : Ref<GameObject>();
+                                                                           : Ref<GameObject>();
 }
 
 void FollowRotation::Update() {

@@ -164,11 +164,13 @@ void GunScript::UpdateSights() {
 // --- the frame ---------------------------------------------------------------------------
 
 void GunScript::Update() {
-  WalkAnimation();                                                         // 1
-  if (Text* text = magazinesText.get()) text->text = std::to_string(magazines);  // 2
-  if (!Activated()) return;                                                // 3
-
-  const float dt = world().time().deltaTime();                             // 4
+  // 1, 2: walk animation and the spare-magazine count, even while the guns are frozen.
+  WalkAnimation();
+  if (Text* text = magazinesText.get()) text->text = std::to_string(magazines);
+  // 3
+  if (!Activated()) return;
+  // 4: timers and recoil run down
+  const float dt = world().time().deltaTime();
   if (Animator* an = anim.get()) an->SetSpeed(1.0f);
   if (Rigidbody* body = rb.get()) {
     newVel = body->velocity();
@@ -177,20 +179,21 @@ void GunScript::Update() {
   fire_timer -= dt;
   if (horizontalRecoil > 0.0f) horizontalRecoil -= dt * Recoil_Horizontal_Refresh_Time;
   if (verticalRecoil > 0.0f) verticalRecoil -= dt * Recoil_Vertical_Refresh_Time;
-
-  Trigger();                                                               // 5
-
-  SoundAlert_timer -= dt;                                                  // 6
+  // 5
+  Trigger();
+  // 6
+  SoundAlert_timer -= dt;
   IsShooting = fire_timer > FireRate - 0.2f;
-
-  if (aimIndex != aimindexTemp) {                                          // 7
+  // 7
+  if (aimIndex != aimindexTemp) {
     UpdateSights();
     aimindexTemp = aimIndex;
   }
-  Reticle();                                                               // 8
-  AimToggle();                                                             // 9
-  AimBlend();                                                              // 10
-  ReloadInput();                                                           // 11
+  // 8 to 11
+  Reticle();
+  AimToggle();
+  AimBlend();
+  ReloadInput();
 }
 
 void GunScript::WalkAnimation() {
@@ -215,12 +218,12 @@ void GunScript::Trigger() {
 }
 
 void GunScript::Fire() {
-  CancelReload();                      // 1
-  fire_timer = FireRate;               // 2
+  CancelReload();         // 1
+  fire_timer = FireRate;  // 2
   currentammo -= 1.0f;
-  if (IsSniper) Aiming = false;        // 3: the bolt comes back out of the aim
+  if (IsSniper) Aiming = false;  // 3: the bolt comes back out of the aim
   CameraShaker* shaker = camshake.get();
-  if (!IsShotgun) {                    // 4
+  if (!IsShotgun) {  // 4
     if (Aiming) {
       a = b = 0.5f;
       if (shaker) shaker->ShakeOnce(Shake * 0.5f, Frequency * 0.5f, 0.0f, Length);
@@ -230,16 +233,16 @@ void GunScript::Fire() {
       if (shaker) shaker->ShakeOnce(Shake, Frequency, 0.0f, Length);
     }
     Shoot();
-  } else {                             // 5
+  } else {  // 5
     if (shaker) shaker->ShakeOnce(Shake, Frequency, 0.0f, Length);
     if (!Aiming) Play("fire");
     CancelReload();
     for (int i = 0; i < kPelletsPerShell; ++i) Shoot();
   }
-  MuzzleFlash();                       // 6
-  PlayGunSound();                      // 7
-  ApplyRecoil();                       // 8
-  HostileAlert();                      // 9
+  MuzzleFlash();   // 6
+  PlayGunSound();  // 7
+  ApplyRecoil();   // 8
+  HostileAlert();  // 9
 }
 
 void GunScript::Shoot() {
@@ -310,7 +313,8 @@ void GunScript::HostileAlert() {
   Camera* c = cam.get();
   if (!physics || !c || !manager) return;
   const Transform& view = c->transform();
-  for (const RaycastHit& hit : physics->SphereCastAll(view.position(), 2.0f, view.forward(), 100.0f, manager->EnemyMainLayer)) {
+  for (const RaycastHit& hit :
+       physics->SphereCastAll(view.position(), 2.0f, view.forward(), 100.0f, manager->EnemyMainLayer)) {
     GameObject& o = hit.collider->gameObject();
     if (!o.CompareTag("enemy")) continue;
     if (EnemyAI* ai = o.GetComponentInParent<EnemyAI>()) ai->LookAt(transform().position(), 1);
@@ -368,8 +372,10 @@ void GunScript::AimBlend() {
   transform().SetLocalRotation(Quat::Lerp(transform().localRotation(), inirot, 1.0f - t));
   if (main) main->fieldOfView = mathf::Lerp(main->fieldOfView, initialFOV, 1.0f - t);
   if (weapon) {
-    if (acog) weapon->fieldOfView = mathf::Lerp(kAcogWeaponFieldOfView, kRestFieldOfView, 1.0f - t);
-    else weapon->fieldOfView = mathf::Lerp(main ? main->fieldOfView : weapon->fieldOfView, initialFOV, 1.0f - t);
+    if (acog)
+      weapon->fieldOfView = mathf::Lerp(kAcogWeaponFieldOfView, kRestFieldOfView, 1.0f - t);
+    else
+      weapon->fieldOfView = mathf::Lerp(main ? main->fieldOfView : weapon->fieldOfView, initialFOV, 1.0f - t);
   }
 }
 

@@ -31,8 +31,10 @@ void GunScript::CancelReloadAnimation() {
 }
 
 void GunScript::ReloadInput() {
-  if (IsShotgun || IsSniper) RoundByRoundReload();
-  else MagazineReloadInput();
+  if (IsShotgun || IsSniper)
+    RoundByRoundReload();
+  else
+    MagazineReloadInput();
 }
 
 void GunScript::MagazineReloadInput() {

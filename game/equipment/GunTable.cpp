@@ -98,7 +98,8 @@ void ReadTable(ContentReader& r, const Json& root, GunTable& table) {
 
 LoadStatus ParseGunTable(std::string_view text, std::string_view fileName, GunTable& out) {
   GunTable table;
-  LoadStatus s = ReadContentFromText(text, fileName, [&](ContentReader& r, const Json& root) { ReadTable(r, root, table); });
+  LoadStatus s =
+      ReadContentFromText(text, fileName, [&](ContentReader& r, const Json& root) { ReadTable(r, root, table); });
   if (s) out = std::move(table);
   return s;
 }

@@ -17,10 +17,10 @@ namespace stackup {
 // values all guns share.
 struct GunTable {
   std::vector<GunValues> guns;
-  std::vector<std::string> enemylayer;   // layer names the shot ray tests
-  std::vector<std::string> tracerLayers; // layer names the tracer's look-ahead tests
-  int firstWithoutScope = 8;             // primaries from here on take no scope
-  int firstSecondary = 12;               // guns from here on are secondaries
+  std::vector<std::string> enemylayer;    // layer names the shot ray tests
+  std::vector<std::string> tracerLayers;  // layer names the tracer's look-ahead tests
+  int firstWithoutScope = 8;              // primaries from here on take no scope
+  int firstSecondary = 12;                // guns from here on are secondaries
 
   bool operator==(const GunTable&) const = default;
 };

@@ -22,8 +22,10 @@ void ImpactScript::OnEnable() {
 }
 
 void ImpactScript::DespawnTimer() {
-  if (deactivateInstead) SimplePool::Takeobj(gameObject());
-  else world().Destroy(gameObject());
+  if (deactivateInstead)
+    SimplePool::Takeobj(gameObject());
+  else
+    world().Destroy(gameObject());
 }
 
 }  // namespace stackup

@@ -31,7 +31,8 @@ TEST_P(Sights, FullyAimedViewsAttachmentAndDot) {
   GunScript& g = s.Ready(kRifle);
   Camera& weapon = *g.camWeapon;
   for (const char* name : {"IronSights", "ScopeACOG", "ScopeRDS", "ScopeHOLO"})
-    EXPECT_EQ(g.transform().Find(std::string("Model/") + name)->gameObject().activeSelf(), name == std::string(c.attachment))
+    EXPECT_EQ(g.transform().Find(std::string("Model/") + name)->gameObject().activeSelf(),
+              name == std::string(c.attachment))
         << name;
   s.Tap(Button::Fire2);
   s.Frames64(30);
@@ -56,7 +57,8 @@ TEST_P(Sights, FullyAimedViewsAttachmentAndDot) {
 
 INSTANTIATE_TEST_SUITE_P(Rifle, Sights,
                          ::testing::Values(SightCase{"Iron", 0, 50, 50, "IronSights", ""},
-                                           SightCase{"Acog", 1, 30, 10, "ScopeACOG", "AcogDot"},  // the weapon view zooms to 10
+                                           SightCase{"Acog", 1, 30, 10, "ScopeACOG",
+                                                     "AcogDot"},  // the weapon view zooms to 10
                                            SightCase{"RedDot", 2, 43, 43, "ScopeRDS", "RDSDot"},
                                            SightCase{"Holo", 3, 37, 37, "ScopeHOLO", "HoloDot"}),
                          [](const auto& p) { return std::string(p.param.name); });
@@ -97,7 +99,7 @@ TEST_F(GunTest, ABoltActionShotLeavesTheScopeInTheSameFrame) {
 
 TEST_F(GunTest, QuickAimToggleOnASniperStillOpensTheScopeOnceForOneFrame) {
   GunScript& g = Ready(kBoltSniper);
-  g.ADStime = 0.25f;  // the scope opens 0.125 s (8 frames) after the aim
+  g.ADStime = 0.25f;   // the scope opens 0.125 s (8 frames) after the aim
   Tap(Button::Fire2);  // frame 0: aim
   Frame();             // frame 1: released
   Tap(Button::Fire2);  // frame 2: aim off again, nothing cancelled

@@ -45,14 +45,16 @@ TEST_P(FireInterval, IsTheFireRateRoundedUpToWholeFrames) {
   ASSERT_GE(shotFrames.size(), 3u);
   EXPECT_EQ(shotFrames[0], 0) << "the first shot after the draw waits for nothing";
   for (std::size_t i = 1; i < shotFrames.size(); ++i)
-    EXPECT_EQ(shotFrames[i] - shotFrames[i - 1], GetParam().framesBetweenShots) << "between shots " << i - 1 << " and " << i;
+    EXPECT_EQ(shotFrames[i] - shotFrames[i - 1], GetParam().framesBetweenShots)
+        << "between shots " << i - 1 << " and " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Guns, FireInterval,
-                         ::testing::Values(IntervalCase{"Tenth", 0.1f, 7},        // 6.4 frames -> 7
-                                           IntervalCase{"EighthExact", 0.125f, 9}, // 8 frames: the 9th is the first below 0
-                                           IntervalCase{"Twentieth", 0.05f, 4},    // 3.2 -> 4
-                                           IntervalCase{"Slow", 0.9f, 58}),        // 57.6 -> 58
+                         ::testing::Values(IntervalCase{"Tenth", 0.1f, 7},  // 6.4 frames -> 7
+                                           IntervalCase{"EighthExact", 0.125f,
+                                                        9},  // 8 frames: the 9th is the first below 0
+                                           IntervalCase{"Twentieth", 0.05f, 4},  // 3.2 -> 4
+                                           IntervalCase{"Slow", 0.9f, 58}),      // 57.6 -> 58
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(GunTest, IsShootingWhileHeldAndForTwoTenthsAfterTheLastShot) {
@@ -207,14 +209,18 @@ TEST_P(TriggerBlocked, AHeldTriggerFiresNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rifle, TriggerBlocked,
-    ::testing::Values(
-        BlockedCase{"NotActivated", [](GunScene&, GunScript& g) { g.Activated() = false; }},
-        BlockedCase{"ActionLock", [](GunScene& s, GunScript&) { s.player->IsAction = true; }},
-        BlockedCase{"Vaulting", [](GunScene& s, GunScript&) { s.player->Vaulting = true; }},
-        BlockedCase{"StillDrawing", [](GunScene&, GunScript& g) { g.Unholster(); }},  // "draw2" runs 0.45 s
-        BlockedCase{"Holstered", [](GunScene&, GunScript& g) { g.Holster(); }},
-        BlockedCase{"Empty", [](GunScene&, GunScript& g) { g.currentammo = 0; g.magazines = 0; }},
-        BlockedCase{"TimerRunning", [](GunScene&, GunScript& g) { g.fire_timer = 0.2f; }}),
+    ::testing::Values(BlockedCase{"NotActivated", [](GunScene&, GunScript& g) { g.Activated() = false; }},
+                      BlockedCase{"ActionLock", [](GunScene& s, GunScript&) { s.player->IsAction = true; }},
+                      BlockedCase{"Vaulting", [](GunScene& s, GunScript&) { s.player->Vaulting = true; }},
+                      BlockedCase{"StillDrawing",
+                                  [](GunScene&, GunScript& g) { g.Unholster(); }},  // "draw2" runs 0.45 s
+                      BlockedCase{"Holstered", [](GunScene&, GunScript& g) { g.Holster(); }},
+                      BlockedCase{"Empty",
+                                  [](GunScene&, GunScript& g) {
+                                    g.currentammo = 0;
+                                    g.magazines = 0;
+                                  }},
+                      BlockedCase{"TimerRunning", [](GunScene&, GunScript& g) { g.fire_timer = 0.2f; }}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

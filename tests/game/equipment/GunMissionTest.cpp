@@ -108,7 +108,8 @@ TEST(GunMission, TheDefaultLoadoutKillsAFoodCourtHostileAndTheMissionCountsIt) {
   ASSERT_TRUE(peers.StepUntil([&] { return m.gameStart; }, 300));
   keys.SetAxis(Axis::Vertical, 0.0f);
   ASSERT_TRUE(peers.StepUntil([&] { return m.PlayerOnLevel; }, 10 * 60));
-  ASSERT_TRUE(peers.StepUntil([&] { return player->currentGunScript && player->currentGunScript->Activated(); }, 3 * 60));
+  ASSERT_TRUE(
+      peers.StepUntil([&] { return player->currentGunScript && player->currentGunScript->Activated(); }, 3 * 60));
   peers.Seconds(1.0f);  // the draw
   GunScript& gun = *player->currentGunScript;
   EXPECT_EQ(&gun.gameObject(), player->wep->Weapons.at(0).get()) << "the stored primary is in hand";
@@ -126,7 +127,9 @@ TEST(GunMission, TheDefaultLoadoutKillsAFoodCourtHostileAndTheMissionCountsIt) {
     const Vec3 feet = h->transform().position();
     for (const Vec3& side : {Vec3::Forward(), Vec3::Back(), Vec3::Left(), Vec3::Right()}) {
       const Vec3 stand = feet + 3.0f * side + Vec3{0, 1.0f, 0};
-      if (!physics.OverlapBox(stand, {0.35f, 0.9f, 0.35f}, Quat::Identity(), world.layers().GetMask({"Wall", "Door", "Props", "Glass"}))
+      if (!physics
+               .OverlapBox(stand, {0.35f, 0.9f, 0.35f}, Quat::Identity(),
+                           world.layers().GetMask({"Wall", "Door", "Props", "Glass"}))
                .empty())
         continue;
       const Vec3 eye = stand + Vec3{0, eyeAbove, 0};
@@ -156,7 +159,8 @@ TEST(GunMission, TheDefaultLoadoutKillsAFoodCourtHostileAndTheMissionCountsIt) {
     peers.Step();
   }
   const Vec3 toTarget = (aimAt - player->cam->transform().position()).Normalized();
-  ASSERT_GT(Dot(player->cam->transform().forward(), toTarget), std::cos(2.0f * mathf::kDeg2Rad)) << "not facing the hostile";
+  ASSERT_GT(Dot(player->cam->transform().forward(), toTarget), std::cos(2.0f * mathf::kDeg2Rad))
+      << "not facing the hostile";
 
   // Aim down the sights, then hold the trigger until it is down.
   keys.PressButton(Button::Fire2, world.time().timeAsDouble(), 0.05);
@@ -167,10 +171,13 @@ TEST(GunMission, TheDefaultLoadoutKillsAFoodCourtHostileAndTheMissionCountsIt) {
   ASSERT_TRUE(gun.Aiming);
   const float rounds = gun.currentammo;
   keys.SetButton(Button::Fire1, true);
-  ASSERT_TRUE(peers.StepUntil([&] {
-    track();
-    return target->Health <= 0;
-  }, 3 * 60)) << "health left " << target->Health;
+  ASSERT_TRUE(peers.StepUntil(
+      [&] {
+        track();
+        return target->Health <= 0;
+      },
+      3 * 60))
+      << "health left " << target->Health;
   keys.SetButton(Button::Fire1, false);
   EXPECT_LT(gun.currentammo, rounds);
   peers.Step(2);

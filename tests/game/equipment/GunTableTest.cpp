@@ -30,7 +30,8 @@ TEST(GunTableTest, TheShippedTableHoldsEveryKindInItsSlots) {
     }
     const char unit = g.cost.empty() ? '?' : g.cost.back();
     EXPECT_TRUE(unit == 'M' || unit == 'G') << g.cost;
-    EXPECT_LT(g.Recoil_Vertical_Max + g.Recoil_Vertical_Buildup, 0.1f) << g.Gun_Name << ": recoil is a quaternion component";
+    EXPECT_LT(g.Recoil_Vertical_Max + g.Recoil_Vertical_Buildup, 0.1f)
+        << g.Gun_Name << ": recoil is a quaternion component";
   }
   EXPECT_EQ(kinds.size(), 6u) << "rifles, SMGs, shotguns, both snipers, pistols";
   EXPECT_EQ(t.guns[0].cost, "0M") << "the first-run primary is free";
@@ -51,7 +52,8 @@ std::string Table(const std::string& gun0Kind, const std::string& extra = "") {
     return g;
   };
   return "{\"firstWithoutScope\": 1, \"firstSecondary\": 2, \"enemylayer\": [\"Wall\"], \"tracerLayers\": [\"Wall\"],\n"
-         "\"guns\": [\n" + with(gun0Kind, extra) + ",\n" + with("pistol", "") + "]}";
+         "\"guns\": [\n" +
+         with(gun0Kind, extra) + ",\n" + with("pistol", "") + "]}";
 }
 
 struct BadCase {
@@ -75,16 +77,27 @@ TEST_P(BadGunTable, IsRefusedWithItsPlaceAndLeavesTheTableAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, BadGunTable,
-    ::testing::Values(BadCase{"UnknownKind", Table("laser"), "guns[0].kind: unknown kind \"laser\""},
-                      BadCase{"PistolAsPrimary", Table("pistol"), "a pistol before index 2"},
-                      BadCase{"ShotgunInAScopeSlot", Table("shotgun"), "take a scope"},
-                      BadCase{"UnknownKey", Table("rifle", ", \"Damage\": 3"), "Damage"},
-                      BadCase{"RecoilTooBig", Table("rifle", "").replace(Table("rifle").find("\"Recoil_Vertical_Max\": 0.02"), 27, "\"Recoil_Vertical_Max\": 2.00"), "Recoil_Vertical_Max"},
-                      BadCase{"BadPrice", [] { std::string text = Table("rifle"); text.replace(text.find("\"1M\""), 4, "\"1$\""); return text; }(),
-                              "guns[0].cost: a price is"},
-                      BadCase{"NotJson", "{\"guns\": [", "guns.json:"},
-                      BadCase{"NoSecondary", "{\"firstWithoutScope\": 1, \"firstSecondary\": 2, \"enemylayer\": [], \"tracerLayers\": [], \"guns\": []}",
-                              "no secondary gun"}),
+    ::testing::Values(
+        BadCase{"UnknownKind", Table("laser"), "guns[0].kind: unknown kind \"laser\""},
+        BadCase{"PistolAsPrimary", Table("pistol"), "a pistol before index 2"},
+        BadCase{"ShotgunInAScopeSlot", Table("shotgun"), "take a scope"},
+        BadCase{"UnknownKey", Table("rifle", ", \"Damage\": 3"), "Damage"},
+        BadCase{"RecoilTooBig",
+                Table("rifle", "")
+                    .replace(Table("rifle").find("\"Recoil_Vertical_Max\": 0.02"), 27, "\"Recoil_Vertical_Max\": 2.00"),
+                "Recoil_Vertical_Max"},
+        BadCase{"BadPrice",
+                [] {
+                  std::string text = Table("rifle");
+                  text.replace(text.find("\"1M\""), 4, "\"1$\"");
+                  return text;
+                }(),
+                "guns[0].cost: a price is"},
+        BadCase{"NotJson", "{\"guns\": [", "guns.json:"},
+        BadCase{
+            "NoSecondary",
+            "{\"firstWithoutScope\": 1, \"firstSecondary\": 2, \"enemylayer\": [], \"tracerLayers\": [], \"guns\": []}",
+            "no secondary gun"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(GunTableTest, AMissingFileSaysSo) {

@@ -13,10 +13,10 @@ namespace {
 struct MagazineCase {
   const char* name;
   float roundsLeft;
-  bool byFire1;          // an empty gun reloads on a press of the trigger too
-  int frames;            // until the rounds are in
+  bool byFire1;  // an empty gun reloads on a press of the trigger too
+  int frames;    // until the rounds are in
   float roundsAfter;
-  const char* state;     // the hands' state while it runs
+  const char* state;  // the hands' state while it runs
 };
 
 class MagazineReload : public ::testing::TestWithParam<MagazineCase> {};
@@ -30,8 +30,10 @@ TEST_P(MagazineReload, SpendsOneMagazineAndFillsTheGun) {
   g.ReloadFullDuration = 2.5f;  // 160 frames
   g.currentammo = c.roundsLeft;
   const int spare = g.magazines;
-  if (c.byFire1) s.Tap(Button::Fire1);
-  else s.TapKey(KeyCode::R);
+  if (c.byFire1)
+    s.Tap(Button::Fire1);
+  else
+    s.TapKey(KeyCode::R);
   EXPECT_TRUE(g.Reloading);
   EXPECT_TRUE(s.gun().anim->GetNextStateInfo(0).IsName(c.state) || g.anim->GetCurrentStateInfo(0).IsName(c.state));
   s.Frames64(c.frames - 1);
@@ -120,7 +122,7 @@ TEST_P(ShellReload, LoadsShellByShellThenCloses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shotgun, ShellReload,
-                         ::testing::Values(ShellCase{"ThreeSpare", 3, 5, 98},    // runs out of shells: 1.53 s
+                         ::testing::Values(ShellCase{"ThreeSpare", 3, 5, 98},   // runs out of shells: 1.53 s
                                            ShellCase{"TenSpare", 10, 8, 197}),  // stops at a full tube
                          [](const auto& p) { return std::string(p.param.name); });
 

@@ -19,7 +19,7 @@ constexpr const char* kNone = "";
 
 struct PenetrationCase {
   const char* name;
-  const char* first;   // tag of what stands 3 m ahead ("" for nothing)
+  const char* first;  // tag of what stands 3 m ahead ("" for nothing)
   bool firstGlass;
   const char* second;  // and 4 m ahead
   bool secondGlass;
@@ -48,27 +48,26 @@ TEST_P(Penetration, DamageBehindWhatTheShotPassed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shots, Penetration,
-    ::testing::Values(
-        PenetrationCase{"Body", kNone, false, kNone, false, false, 1.0f, 0},
-        PenetrationCase{"Head", kNone, false, kNone, false, true, 15.0f, 0},
-        PenetrationCase{"BodyBehindPanel", "Penetrable", false, kNone, false, false, 1.0f / 1.1f, 0},
-        PenetrationCase{"HeadBehindPanel", "Penetrable", false, kNone, false, true, 15.0f / 1.1f, 0},
-        PenetrationCase{"BodyBehindShield", "EnemyShield", false, kNone, false, false, 1.0f / 3.0f, 0},
-        PenetrationCase{"HeadBehindShield", "EnemyShield", false, kNone, false, true, 5.0f, 0},
-        // One pass-through only: the second panel ends the shot, with no impact.
-        PenetrationCase{"SecondPanel", "Penetrable", false, "Penetrable", false, false, 0.0f, 0},
-        PenetrationCase{"PanelThenShield", "Penetrable", false, "EnemyShield", false, false, 0.0f, 0},
-        // Glass shatters and costs nothing; a second pane ends the shot.
-        PenetrationCase{"BehindGlass", "Wall", true, kNone, false, false, 1.0f, 0},
-        PenetrationCase{"HeadBehindGlass", "Wall", true, kNone, false, true, 15.0f, 0},
-        PenetrationCase{"GlassThenGlass", "Wall", true, "Wall", true, false, 0.0f, 0},
-        PenetrationCase{"GlassThenWall", "Wall", true, "UnPenetrable", false, false, 0.0f, 1},
-        PenetrationCase{"PanelThenWall", "Penetrable", false, "Wall", false, false, 0.0f, 1},
-        // A wall shows one impact and stops the shot; so does an unpenetrable object.
-        PenetrationCase{"Wall", "Wall", false, kNone, false, false, 0.0f, 1},
-        PenetrationCase{"UnPenetrable", "UnPenetrable", false, kNone, false, false, 0.0f, 1},
-        // Any other tag stops the shot without effect.
-        PenetrationCase{"Untagged", "Untagged", false, kNone, false, false, 0.0f, 0}),
+    ::testing::Values(PenetrationCase{"Body", kNone, false, kNone, false, false, 1.0f, 0},
+                      PenetrationCase{"Head", kNone, false, kNone, false, true, 15.0f, 0},
+                      PenetrationCase{"BodyBehindPanel", "Penetrable", false, kNone, false, false, 1.0f / 1.1f, 0},
+                      PenetrationCase{"HeadBehindPanel", "Penetrable", false, kNone, false, true, 15.0f / 1.1f, 0},
+                      PenetrationCase{"BodyBehindShield", "EnemyShield", false, kNone, false, false, 1.0f / 3.0f, 0},
+                      PenetrationCase{"HeadBehindShield", "EnemyShield", false, kNone, false, true, 5.0f, 0},
+                      // One pass-through only: the second panel ends the shot, with no impact.
+                      PenetrationCase{"SecondPanel", "Penetrable", false, "Penetrable", false, false, 0.0f, 0},
+                      PenetrationCase{"PanelThenShield", "Penetrable", false, "EnemyShield", false, false, 0.0f, 0},
+                      // Glass shatters and costs nothing; a second pane ends the shot.
+                      PenetrationCase{"BehindGlass", "Wall", true, kNone, false, false, 1.0f, 0},
+                      PenetrationCase{"HeadBehindGlass", "Wall", true, kNone, false, true, 15.0f, 0},
+                      PenetrationCase{"GlassThenGlass", "Wall", true, "Wall", true, false, 0.0f, 0},
+                      PenetrationCase{"GlassThenWall", "Wall", true, "UnPenetrable", false, false, 0.0f, 1},
+                      PenetrationCase{"PanelThenWall", "Penetrable", false, "Wall", false, false, 0.0f, 1},
+                      // A wall shows one impact and stops the shot; so does an unpenetrable object.
+                      PenetrationCase{"Wall", "Wall", false, kNone, false, false, 0.0f, 1},
+                      PenetrationCase{"UnPenetrable", "UnPenetrable", false, kNone, false, false, 0.0f, 1},
+                      // Any other tag stops the shot without effect.
+                      PenetrationCase{"Untagged", "Untagged", false, kNone, false, false, 0.0f, 0}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(GunTest, AWallImpactSitsOnTheSurfaceFacingOut) {
