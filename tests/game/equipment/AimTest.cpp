@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/equipment/CanvasHolder.h"
 #include "game/equipment/GunScript.h"
 #include "game/player/Player.h"
@@ -139,6 +140,22 @@ TEST_F(GunTest, ASightNumberOutsideTheTableShowsNoneAndKeepsTheView) {
     EXPECT_FALSE((*a)->activeSelf());
   EXPECT_EQ(g.ADS_FOV, fov);
   EXPECT_EQ(g.aimindexTemp, 5.0f);
+}
+
+}  // namespace
+}  // namespace stackup::test
+
+namespace stackup::test {
+namespace {
+
+TEST_F(GunTest, TheHudShowsTheSpareMagazinesEvenWhileTheGunIsFrozen) {
+  GunScript& g = Ready(kRifle);
+  Text* text = world.FindWithTag("canvas_mag")->GetComponent<Text>();
+  EXPECT_EQ(text->text, std::to_string(g.magazines));
+  g.Activated() = false;
+  g.magazines = 2;
+  Frame();
+  EXPECT_EQ(text->text, "2");
 }
 
 }  // namespace
