@@ -20,6 +20,7 @@
 #include "game/player/PlayerTemplate.h"
 #include "game/shared/SimplePool.h"
 #include "net/client/NetworkClient.h"
+#include "net/client/NetworkView.h"
 
 namespace stackup::test {
 
@@ -67,6 +68,7 @@ EnemyHealth& GunScene::Hostile(float distance, bool head) {
   root.SetLayer(world.layers().NameToLayer("EnemyMainCol"));
   root.AddComponent<CapsuleCollider>(Vec3{0, 0.9f, 0}, 0.3f, 1.8f);
   root.AddComponent<EnemyAI>();
+  root.AddComponent<net::NetworkView>();  // the hostile's health tells the other peers through it
   auto& health = root.AddComponent<EnemyHealth>();
   health.Health = 1000;  // counts damage without dying
   const int hitLayer = world.layers().NameToLayer("EnemyCollider");
