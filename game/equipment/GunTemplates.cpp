@@ -30,8 +30,8 @@ namespace {
 
 // Clip names of the gun sounds, by gun sound index (content/audio/clips.json).
 const std::vector<std::string> kGunSoundClips = {
-    "gun_rifle",    "gun_smg",         "gun_shotgun",   "gun_sniper",       "gun_pistol",
-    "gun_marksman", "gun_rifle_heavy", "gun_smg_light", "gun_pistol_heavy",
+    "gun_rifle",    "gun_smg",         "gun_pistol",    "gun_sniper",  "gun_pistol_heavy",
+    "gun_marksman", "gun_rifle_heavy", "gun_smg_light", "gun_shotgun",  // 8: the avatars show pellets for it
 };
 const std::vector<std::string> kImpactClips = {"impact_concrete_1", "impact_concrete_2", "impact_concrete_3"};
 

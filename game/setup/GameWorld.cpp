@@ -16,9 +16,10 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/equipment/GunTemplates.h"
-#include "game/setup/MissionScene.h"
+#include "game/player/AvatarTemplate.h"
 #include "game/player/PlayerTemplate.h"
 #include "game/player/PlayerValues.h"
+#include "game/setup/MissionScene.h"
 #include "net/client/NetworkClient.h"
 
 namespace stackup {
@@ -73,6 +74,10 @@ LoadStatus InstallGameSystems(World& world, const GameWorldOptions& options,
     problem("Guns: the player carries none: " + guns.message);
   RegisterGunEffectTemplates(world, values.guns);
   RegisterPlayerTemplates(world, values);
+  AvatarValues avatar;
+  if (const LoadStatus loaded = LoadAvatarValues((dir / "player/avatar.json").string(), avatar); !loaded)
+    problem("Player avatar: using the built-in values: " + loaded.message);
+  RegisterAvatarTemplate(world, values, avatar);
 
   MissionSceneContent scene;
   scene.localPlayer = options.localPlayer;
