@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/equipment/GunTemplates.h"
 #include "game/equipment/WeaponManager.h"
+#include "game/player/MovementRig.h"
 #include "game/player/Player.h"
 #include "game/player/RigidbodyFirstPersonController.h"
 #include "game/player/SoundCamshakeRadius.h"
@@ -140,6 +141,8 @@ GameObject& BuildPlayer(World& world, const PlayerValues& v) {
   GameObject& weapons = Child(world, sway, "Weapons");
   player.wep = &weapons.AddComponent<WeaponManager>();
   BuildGuns(world, camObject, weapons, v.guns, *player.wep);
+
+  AddMovementRig(world, root, camObject, player, v.movement);
 
   // Gadget hands, hidden while the gun is out.
   GameObject& gadgets = Child(world, camObject, "Gadgets");
