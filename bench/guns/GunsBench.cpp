@@ -36,6 +36,7 @@
 #include "game/equipment/WeaponManager.h"
 #include "game/mission/MapSceneBuilder.h"
 #include "game/mission/MapScenes.h"
+#include "game/shared/PlayerMarker.h"
 #include "game/shared/SimplePool.h"
 
 namespace stackup {
@@ -54,6 +55,10 @@ class FrameQueries : public Behaviour<FrameQueries> {
     if (PhysicsWorld* p = world().Get<PhysicsWorld>()) benchmark::DoNotOptimize(p->Raycast(kEye, Vec3::Down(), 1.0f));
   }
 };
+
+// The shooter is the local player as far as the map's furniture is concerned: the pieces look
+// for the player once, as they do in a mission, instead of searching every frame.
+class ShooterMark : public Behaviour<ShooterMark>, public PlayerMarker {};
 
 struct Range {
   std::unique_ptr<World> world;
@@ -111,6 +116,7 @@ Range MakeRange() {
     camObject = &w.CreateObject("Eye");
     camObject->transform().SetPosition(kEye);
     camObject->AddComponent<Camera>();
+    camObject->AddComponent<ShooterMark>();
     GameObject& rig = w.CreateObject("Weapons", &camObject->transform());
     weapons = &rig.AddComponent<WeaponManager>();
     BuildGuns(w, *camObject, rig, table, *weapons);
