@@ -141,8 +141,7 @@ void BM_FullFireAt40Hostiles(benchmark::State& state) {
   World& w = *r.world;
   PhysicsWorld& physics = *w.Get<PhysicsWorld>();
   Camera& cam = *r.gun->cam;
-  const std::uint32_t tracerMask =
-      w.layers().GetMask({"Default", "Floor", "Wall", "Glass", "Props", "Door", "Gadget"});
+  const std::uint32_t tracerMask = w.layers().GetMask({"Default", "Floor", "Wall", "Glass", "Props", "Door", "Gadget"});
   double perShot = 0, perRay = 0, shortRay = 0, withoutFlight = 0;
   const float life =
       w.Shared<SimplePool::Channels>().objects[3].front()->GetComponent<BulletScriptPlayer>()->destroyAfter;
