@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/shared/DeathState.h"
 
 namespace stackup {
 
@@ -19,7 +20,8 @@ namespace net {
 class NetworkView;
 }
 
-class EnemyHealth : public Behaviour<EnemyHealth> {
+// `Dead` (from DeathState) is set once, at death; detection volumes that collect hostiles read it.
+class EnemyHealth : public Behaviour<EnemyHealth>, public DeathState {
  public:
   const MethodTable& Methods() const override;
   // Finds the capsule, the network view and the mission controller.
@@ -45,7 +47,6 @@ class EnemyHealth : public Behaviour<EnemyHealth> {
   Ref<EnemyAI> enemyAI;
 
   // --- state -------------------------------------------------------------------------------
-  bool Dead = false;
   bool handCuffed = false;
   Ref<CapsuleCollider> cc;
   Ref<net::NetworkView> pv;

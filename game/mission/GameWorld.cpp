@@ -15,6 +15,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ai/HostileKinds.h"
+#include "game/ai/HostileTemplates.h"
 #include "game/mission/MissionScene.h"
 #include "game/player/PlayerTemplate.h"
 #include "game/player/PlayerValues.h"
@@ -85,6 +87,11 @@ GameWorldStatus InstallGameSystems(World& world, const GameWorldOptions& options
   if (const PlayerValuesStatus loaded = LoadPlayerValues((dir / "player/player.json").string(), values); !loaded)
     problem("Player: using the built-in values: " + loaded.message);
   RegisterPlayerTemplates(world, values);
+
+  auto hostiles = std::make_shared<HostileKindTable>(HostileKindTable::Defaults());
+  if (const LoadStatus loaded = LoadHostileKinds((dir / "tables/hostiles.json").string(), *hostiles); !loaded)
+    problem("Hostiles: using the built-in table: " + loaded.message);
+  RegisterHostileTemplates(world, hostiles);
 
   MissionSceneContent scene;
   scene.localPlayer = options.localPlayer;
