@@ -20,6 +20,7 @@
 #include "game/ai/NodeMovement.h"
 #include "game/frontend/PrefKeys.h"
 #include "game/mission/Manager.h"
+#include "game/mission/MapTable.h"
 #include "game/shared/SoundManager.h"
 #include "net/client/NetworkView.h"
 
@@ -178,8 +179,8 @@ void EnemyAI::UpdateLevel(int index) {
     surrenderLikelihood = 0.15f;
     Can_Surrender = true;
   }
-  // Nobody surrenders on the plane or at the crash site.
-  if (index == 3 || index == 5) Can_Surrender = false;
+  // Nobody surrenders on the plane or at the crash site (maps 3 and 5).
+  if (const MapInfo* map = FindMap(index); map && !map->surrenderAllowed) Can_Surrender = false;
 }
 
 void EnemyAI::Setmask() {

@@ -50,7 +50,7 @@ constexpr Bone kBones[] = {
 constexpr int kBoneCount = static_cast<int>(sizeof(kBones) / sizeof(kBones[0]));
 constexpr int kMaskCount = 3;
 constexpr const char* kKindGroupNames[kHostileKindCount] = {"Shotgun", "SMGGun", "Knife", "ShieldAndPistol"};
-constexpr const char* kSounds[] = {"HostileShotgun", "HostileSMG", "HostileMeleeSwing", "HostilePistol"};
+constexpr const char* kSounds[] = {"hostile_shotgun", "hostile_smg", "hostile_melee_swing", "hostile_pistol"};
 
 int LayerOf(World& w, const char* name) { return w.layers().NameToLayer(name); }
 std::uint32_t MaskOf(World& w, std::initializer_list<const char*> names) {
@@ -204,7 +204,7 @@ GameObject& BuildHostile(World& w, std::shared_ptr<const HostileKindTable> table
   steps.maxDistance = 20.0f;
   SoundManager& footstep = feet.AddComponent<SoundManager>();
   footstep.aud = &steps;
-  footstep.clips = {"HostileStep1", "HostileStep2", "HostileStep3"};
+  footstep.clips = {"step_hostile_1", "step_hostile_2", "step_hostile_3"};
   footstep.soundRange = 0.0f;  // a hostile's own steps alert nobody
   ai.footstep = &footstep;
 

@@ -14,6 +14,7 @@ struct MapInfo {
   bool sunsetSky;
   IntroKind intro;
   float placementDelay;  // seconds from the start until the player is placed
+  bool surrenderAllowed = true;  // hostiles may give up (not while jumping from the plane or at the crash)
 };
 
 inline constexpr int kMapCount = 8;
@@ -22,9 +23,9 @@ inline constexpr std::array<MapInfo, kMapCount> kMapTable{{
     {"Food Court", true, false, IntroKind::Helicopter, 10.0f},
     {"Apartment", true, true, IntroKind::Helicopter, 10.0f},
     {"Police Station", true, false, IntroKind::Helicopter, 10.0f},
-    {"Plane", false, false, IntroKind::Plane, 7.0f},
+    {"Plane", false, false, IntroKind::Plane, 7.0f, false},
     {"Ship", true, false, IntroKind::Ship, 4.5f},
-    {"Crash", false, true, IntroKind::Crash, 8.0f},
+    {"Crash", false, true, IntroKind::Crash, 8.0f, false},
     {"Clinic", true, false, IntroKind::Clinic, 5.0f},
     {"Restaurant", true, true, IntroKind::Restaurant, 3.9666667f},
 }};
