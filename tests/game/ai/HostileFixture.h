@@ -3,6 +3,7 @@
 // animator graphs, an in-memory store and a mission controller whose mission has started.
 // Hostiles come from the real templates and the shipped hostile table; targets are standing
 // bodies (layer "PlayerBody", tag "Player") as a player's avatar collider is.
+#include <functional>
 #include <memory>
 
 #include "engine/core/World.h"
@@ -35,6 +36,14 @@ class HostileArena : public ::testing::Test {
   void Frames(int n) { StepFrames(world, n); }
   void Seconds(float s) { StepSeconds(world, s); }
   void Night();
+  // Step until `done` holds (true) or `maxFrames` pass (false).
+  bool StepUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (done()) return true;
+      Frames(1);
+    }
+    return done();
+  }
 
   World world{7};
   Manager* manager = nullptr;
