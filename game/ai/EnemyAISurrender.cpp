@@ -54,8 +54,10 @@ void EnemyAI::SurrenderRPC(int time) {
 void EnemyAI::StopSurrender() {
   SetBool("Surrender", false);
   IsSurrender = false;
-  shootimer = world().random().Range(1.0f, 2.0f);
+  // The search stops all action, which would cut the pause to 0.5 s; the pause of 1 to 2 s
+  // is drawn after it so the hostile does not open fire the moment its hands come down.
   if (IsHostPeer(world())) LookAround();
+  shootimer = world().random().Range(1.0f, 2.0f);
 }
 
 void EnemyAI::SurrenderHandCuff() { Send("SurrenderHandCuffRPC", net::RpcTarget::ToAll); }
