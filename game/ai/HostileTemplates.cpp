@@ -209,13 +209,15 @@ GameObject& BuildHostile(World& w, std::shared_ptr<const HostileKindTable> table
   ai.footstep = &footstep;
 
   // The live body: its health and hit boxes, in the ragdoll's bone order.
+  // Its own view: remote calls reach the components of the view's object.
   GameObject& bodyObject = Child(w, root, "Body");
+  net::NetworkView& bodyView = bodyObject.AddComponent<net::NetworkView>();
   EnemyHealth& hp = bodyObject.AddComponent<EnemyHealth>();
   hp.Health = v.Health;
   hp.anim = &anim;
   hp.enemyAI = &ai;
   hp.cc = &capsule;
-  hp.pv = &view;
+  hp.pv = &bodyView;
   hp.RagdollPrefab = std::string(kEnemyRagdollTemplate);
   ai.hp = &hp;
   const int hitLayer = LayerOf(w, "EnemyCollider");
