@@ -132,7 +132,20 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
   return ref;
 }
 
+bool World::Findable(const Component& c, bool includeInactive) {
+  const GameObject& o = *c.gameObject_;
+  return !c.destroyed_ && !o.destroyRequested_ && (includeInactive || o.activeInHierarchy());
+}
+
+std::pair<std::size_t, std::size_t> World::OrderKey(const Component& c) {
+  const GameObject& o = *c.gameObject_;
+  std::size_t slot = 0;
+  while (slot < o.components_.size() && o.components_[slot].get() != &c) ++slot;
+  return {o.index_, slot};
+}
+
 void World::Register(Component& c) {
+  index_.Add(c);
   for (int k = 0; k < 3; ++k)
     if (c.callbacks_ & kListFlags[k]) {
       c.listSlot_[k] = static_cast<std::uint32_t>(lists_[static_cast<std::size_t>(k)].size());
@@ -234,6 +247,7 @@ void World::DestroyComponentNow(Component& c) {
       lists_[static_cast<std::size_t>(k)][c.listSlot_[k]] = nullptr;
       listsDirty_ = true;
     }
+  index_.Remove(c);
   auto& v = go.components_;
   v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& p) { return p.get() == &c; }), v.end());
 }
@@ -286,6 +300,7 @@ void World::DestroyNow(GameObject& root) {
   // Free children before parents; nothing outside the subtree points into it any more.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     GameObject* o = *it;
+    for (auto& c : o->components_) index_.Remove(*c);
     o->transform_.children_.clear();
     objects_[o->index_].reset();
   }
