@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/ComponentIndex.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -50,6 +51,8 @@ class World {
 
   // Run one frame of dt seconds (unscaled) in the fixed order of the frame.
   void Step(float dt);
+  // Add each later frame's costs to `profile` (nullptr: stop). Not owned.
+  void SetProfile(FrameProfile* profile) { profile_ = profile; }
 
   Time& time() { return time_; }
   const Time& time() const { return time_; }
@@ -162,6 +165,8 @@ class World {
   void UnloadSceneObjects();
   template <class Fn>
   void RunList(int list, Fn&& call);
+  template <class Fn>
+  void RunListProfiled(int list, Fn&& call, std::unordered_map<std::type_index, double>& byClass);
 
   Time time_;
   Random random_;
@@ -171,6 +176,7 @@ class World {
   Templates templates_;
   TimerQueue timers_;
   ComponentIndex index_;
+  FrameProfile* profile_ = nullptr;
   SequenceRunner sequences_;
   std::array<std::unique_ptr<WorldSystem>, static_cast<std::size_t>(SystemSlot::Count)> systems_;
 
