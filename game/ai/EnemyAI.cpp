@@ -295,6 +295,7 @@ GameObject* EnemyAI::GetClosestEnemy(const std::vector<GameObject*>& enemies) {
 // --- death ----------------------------------------------------------------------------------------------
 
 void EnemyAI::Die() {
+  Dead = true;
   if (GameObject* target = Held()) WarnLocation(target->transform().position(), 10.0f, false);
   else WarnLocation(transform().position() + Vec3{0, 1.5f, 0}, 10.0f, true);
   ReleaseNodes();

@@ -18,6 +18,7 @@
 #include "engine/core/Sequence.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
+#include "game/shared/DeathState.h"
 #include "net/protocol/Protocol.h"
 
 namespace stackup {
@@ -36,7 +37,9 @@ namespace net {
 class NetworkView;
 }
 
-class EnemyAI : public Behaviour<EnemyAI> {
+// `Dead` (from DeathState) is set when it dies, so detection volumes that collect hostiles by
+// their tagged root drop it.
+class EnemyAI : public Behaviour<EnemyAI>, public DeathState {
  public:
   const MethodTable& Methods() const override;
   // The creation steps (every peer).

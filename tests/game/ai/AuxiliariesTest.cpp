@@ -8,12 +8,16 @@
 #include "engine/physics/SphereCollider.h"
 #include "game/ai/AllyAI.h"
 #include "game/ai/BulletScript.h"
+#include "game/ai/DetectObsParent.h"
 #include "game/ai/EnemyAI.h"
 #include "game/ai/EnemyCam.h"
 #include "game/ai/EnemyDecoy.h"
+#include "game/ai/EnemyHealth.h"
+#include "game/ai/EnemyNEW.h"
 #include "game/ai/HostileTemplates.h"
 #include "game/ai/NodeMovement.h"
 #include "game/ai/NodeMovementGroup.h"
+#include "game/mission/Manager.h"
 #include "game/player/Player.h"
 #include "tests/game/ai/HostileFixture.h"
 
@@ -125,6 +129,36 @@ TEST_F(HostileArena, ADecoyShotTwiceFallsOnceAndAlertsTwice) {
   EXPECT_EQ(near.LookPos, (Vec3{0, 1, 10}));
   Frames(30);
   EXPECT_FLOAT_EQ(d->rotation, 90.0f);
+}
+
+TEST_F(HostileArena, AStationaryHostileTurnsOnlyAfterAFifthOfASecondInTheOpen) {
+  EnemyAI& eyesOf = Spawn(kSMG, {0, 0, 0}, 0, [](EnemyAI& a) { a.MagSize = 0; });
+  GameObject& o = world.CreateObject("Turret");
+  EnemyNEW& turret = o.AddComponent<EnemyNEW>();
+  turret.PlayerDetect = eyesOf.detectPlayer;
+  turret.WallFloorMask = manager->WallFloorOpaqueOnly;
+  turret.RotateSpeed = 5;
+  Target({6, 1, 6});
+  Frames(2);  // the hostile's own sight check fills the shared eyes
+  ASSERT_TRUE(eyesOf.detectPlayer->Obstruction);
+  const Quat start = o.transform().rotation();
+  Frames(10);
+  EXPECT_FALSE(turret.SeePlayer);
+  EXPECT_EQ(o.transform().rotation(), start);
+  Frames(3);
+  EXPECT_TRUE(turret.SeePlayer);
+  EXPECT_NE(o.transform().rotation(), start);
+}
+
+TEST_F(HostileArena, ADeadHostileReportsDeadOnItsTaggedRoot) {
+  EnemyAI& ai = Spawn(kSMG, {0, 0, 0}, 0, [](EnemyAI& a) { a.MagSize = 0; });
+  Frames(1);
+  ASSERT_TRUE(ai.gameObject().CompareTag("enemy"));
+  const DeathState* root = ai.gameObject().GetComponent<DeathState>();
+  ASSERT_NE(root, nullptr);
+  EXPECT_FALSE(root->Dead);
+  ai.hp->GetDamage(1000);
+  EXPECT_TRUE(root->Dead);
 }
 
 class Graph : public HostileArena {
