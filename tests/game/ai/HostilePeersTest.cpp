@@ -106,6 +106,45 @@ TEST_F(HostilePeers, AGuestsHitKillsTheHostileOnEveryPeer) {
   }
 }
 
+TEST_F(HostilePeers, KillingASurrenderedHostileCountsItAsSurrenderedOnlyOnTheShootersPeer) {
+  Start();
+  const int id = Pick();
+  ASSERT_GE(id, 0);
+  EnemyAI& hostCopy = *Hostiles(peers[0])[id];
+  hostCopy.surrenderLikelihood = 1.0f;
+  hostCopy.Surrender(0);
+  peers.Step(3);
+  for (auto& p : peers.peers) ASSERT_TRUE(Hostiles(*p)[id]->IsSurrender);
+  Hostiles(peers[1])[id]->hp->GetDamage(1000);
+  peers.Step(3);
+  EXPECT_EQ(peers[1].manager()->EnemiesSurrenderedKilled, 1);
+  EXPECT_EQ(peers[0].manager()->EnemiesSurrenderedKilled, 0);
+  for (auto& p : peers.peers) EXPECT_EQ(p->manager()->EnemiesKilled, 1);
+}
+
+TEST_F(HostilePeers, HandcuffingCountsOneKillOnEveryPeerAndShootingItAfterwardsNone) {
+  Start();
+  const int id = Pick();
+  ASSERT_GE(id, 0);
+  Hostiles(peers[0])[id]->surrenderLikelihood = 1.0f;
+  Hostiles(peers[0])[id]->Surrender(0);
+  peers.Step(3);
+  Hostiles(peers[1])[id]->SurrenderHandCuff();
+  peers.Step(3);
+  for (auto& p : peers.peers) {
+    EXPECT_TRUE(Hostiles(*p)[id]->IsHandCuffed);
+    EXPECT_EQ(p->manager()->EnemiesKilled, 1);
+  }
+  Hostiles(peers[0])[id]->hp->GetDamage(1000);
+  peers.Step(3);
+  for (auto& p : peers.peers) {
+    EXPECT_TRUE(Hostiles(*p)[id]->hp->Dead);
+    EXPECT_EQ(p->manager()->EnemiesKilled, 1);
+  }
+  EXPECT_EQ(peers[0].manager()->EnemiesSurrenderedKilled, 1);
+  EXPECT_EQ(peers[1].manager()->EnemiesSurrenderedKilled, 0);
+}
+
 TEST_F(HostilePeers, APeerJoiningLaterReplaysTheDamageAndSeesTheHostileDead) {
   MissionPeer& host = peers.AddOnline("Host", FoodCourt);
   MissionPeer& guest = peers.AddOnline("B", FoodCourt);
