@@ -3,6 +3,7 @@
 #include "game/ai/EnemyAI.h"
 
 #include <limits>
+#include <typeinfo>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorSystem.h"
@@ -26,7 +27,9 @@
 
 namespace stackup {
 
-const MethodTable& EnemyAI::Methods() const {
+const MethodTable& EnemyAI::Methods() const { return Table(); }
+
+const MethodTable& EnemyAI::Table() {
   static const MethodTable table{
       Remote<&EnemyAI::LookAtRPC>("LookAtRPC"),
       Remote<&EnemyAI::LookAroundRPC>("LookAroundRPC"),
@@ -227,12 +230,17 @@ void EnemyAI::WarnLocation(Vec3 loc, float distance, bool LookAround) {
   const Vec3 eye = head ? head->transform().position() : transform().position();
   for (Collider* c : physics->OverlapSphere(transform().position(), distance, 1u << layer)) {
     EnemyAI* other = c->gameObject().GetComponent<EnemyAI>();
-    if (!other) continue;
+    if (!other || !Hears(*other)) continue;
     const Vec3 theirs = other->head ? other->head->transform().position() : other->transform().position();
     if (physics->Linecast(eye, theirs, opaque)) continue;
     if (LookAround) other->LookAt_LookAround(loc, 1);
     else other->LookAt(loc, 1);
   }
+}
+
+bool EnemyAI::Hears(const EnemyAI& other) const {
+  // The backup controller is never addressed by others: alerts go to this class alone.
+  return typeid(other) == typeid(EnemyAI);
 }
 
 void EnemyAI::LookAt(Vec3 pos, int time) { Send("LookAtRPC", net::RpcTarget::ToHost, {pos, time}); }

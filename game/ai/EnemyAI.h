@@ -50,9 +50,9 @@ class EnemyAI : public Behaviour<EnemyAI>, public DeathState {
   void Start() override;
 
   // --- set-up and perception ---------------------------------------------------------------
-  void SetupEnemy();
+  virtual void SetupEnemy();
   // Mission start, every peer, for every hostile present: the map index 0..7.
-  void UpdateLevel(int index);
+  virtual void UpdateLevel(int index);
   void Setmask();
   // The sight check (host, every detectUpdateRate seconds).
   void SeePlayerLineCast();
@@ -71,7 +71,7 @@ class EnemyAI : public Behaviour<EnemyAI>, public DeathState {
   // The element nearest the hostile (first of equals), or nullptr for an empty list.
   GameObject* GetClosestEnemy(const std::vector<GameObject*>& enemies);
   // Footstep timer (every peer, every frame).
-  void FootstepUpdate();
+  virtual void FootstepUpdate();
 
   // --- behaviour ---------------------------------------------------------------------------
   void BurstShoot();
@@ -91,11 +91,11 @@ class EnemyAI : public Behaviour<EnemyAI>, public DeathState {
   void TakeDamage();
 
   // --- movement and patrol -----------------------------------------------------------------
-  void Move(Vec3 pos);
-  void MovementUpdate();
-  void Rotationupdate();
+  virtual void Move(Vec3 pos);
+  virtual void MovementUpdate();
+  virtual void Rotationupdate();
   void PatrolUpdate();
-  void ChaseUpdate();
+  virtual void ChaseUpdate();
   bool ChoosePatrolNode();
   bool ChooseNode();
   void StopPatrol(float time);
@@ -105,11 +105,11 @@ class EnemyAI : public Behaviour<EnemyAI>, public DeathState {
   void ReleaseNodes();
 
   // --- stun, surrender, handcuffing --------------------------------------------------------
-  void GetFlashed(float flashtime);
-  void StopFlashed();
+  virtual void GetFlashed(float flashtime);
+  virtual void StopFlashed();
   void SurrenderReturn();
-  void Surrender(int time);
-  void StopSurrender();
+  virtual void Surrender(int time);
+  virtual void StopSurrender();
   void SurrenderHandCuff();
   void SurrendUpdate();
 
@@ -124,7 +124,7 @@ class EnemyAI : public Behaviour<EnemyAI>, public DeathState {
   void GunSoundRPC();
   void FlashedRPC(float flashtime);
   void SurrenderRPC(int time);
-  void SurrenderHandCuffRPC();
+  virtual void SurrenderHandCuffRPC();
 
   // Whether this peer takes the decisions now (host, mission started).
   bool Decides() const;
@@ -226,7 +226,14 @@ class EnemyAI : public Behaviour<EnemyAI>, public DeathState {
   float step_timer = 0.0f;
   int MaskIndex = 0;
 
- private:
+ protected:
+  // The names of EnemyAI's timed calls and remote calls (a subclass builds on them).
+  static const MethodTable& Table();
+  // The burst timer at lock-on: a draw between 0.2 and the pause between bursts.
+  virtual float LockOnTimer();
+  // Whether `other` takes alerts from this hostile (EnemyAI hostiles only).
+  virtual bool Hears(const EnemyAI& other) const;
+
   // Send a remote call on the hostile's view (or run it here when there is no network).
   void Send(const char* method, net::RpcTarget target, std::span<const Arg> args = {});
   void Send(const char* method, net::RpcTarget target, std::initializer_list<Arg> args) {
@@ -239,8 +246,6 @@ class EnemyAI : public Behaviour<EnemyAI>, public DeathState {
   bool InState(const char* state) const;
   void TurnToward(const Vec3& direction);
   Sequence BurstSequence();
-
-  SequenceId burst_ = 0;
 };
 
 }  // namespace stackup

@@ -34,7 +34,7 @@ void EnemyAI::Update() {
     if (seeTime > 0.1f && !LockedOnPlayer && !Flashed && !IsSurrender) {
       AccuracyError = default_AccuracyError;
       LockedOnPlayer = true;
-      shootimer = rng.Range(0.2f, fire_rate);
+      shootimer = LockOnTimer();
       Alerted = true;
       PlayerHasBeenSeenSelf = true;
       if (Can_Surrender) Surrender(rng.Range(-10, 10));
@@ -100,6 +100,8 @@ void EnemyAI::Update() {
   PatrolUpdate();
   MovementUpdate();
 }
+
+float EnemyAI::LockOnTimer() { return world().random().Range(0.2f, fire_rate); }
 
 // --- bursts -----------------------------------------------------------------------------------------------
 
