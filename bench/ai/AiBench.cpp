@@ -135,15 +135,19 @@ void BM_FoodCourtFight(benchmark::State& state) {
     return;
   }
   World& w = *m.world;
-  FrameProfile profile;
-  w.SetProfile(&profile);
   std::vector<double> frames;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     w.Step(kFrame);
     frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
+  // The split comes from as many frames again with the profile on (timing every component
+  // call costs a little itself, so the median above is taken without it).
+  FrameProfile profile;
+  w.SetProfile(&profile);
+  for (std::size_t i = 0; i < frames.size(); ++i) w.Step(kFrame);
   w.SetProfile(nullptr);
+  state.counters["profiled_frame_ms"] = 1000.0 * profile.Total() / static_cast<double>(std::max<std::uint64_t>(profile.frames, 1));
   int engaged = 0;
   for (const EnemyAI* ai : w.FindObjectsOfType<EnemyAI>()) engaged += ai->LockedOnPlayer ? 1 : 0;
   state.counters["median_frame_ms"] = Median(frames);
