@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/ai/DetectObsParent.h"
 #include "game/ai/EnemyAI.h"
@@ -17,6 +18,10 @@ namespace stackup {
 void EnemyAI::Update() {
   SurrendUpdate();
   FootstepUpdate();
+  // Only the host walks its copy; the others follow the host's pose, and an agent of theirs
+  // would be pushed about by the crowd. A new host's agent starts where its copy stands.
+  if (NavMeshAgent* a = agent.get())
+    if (const bool host = IsHostPeer(world()); a->enabled() != host) a->SetEnabled(host);
   if (!Decides()) return;
   const float dt = world().time().deltaTime();
   Random& rng = world().random();

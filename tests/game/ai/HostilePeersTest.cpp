@@ -7,6 +7,7 @@
 
 #include "content/src/GameLayers.h"
 #include "engine/core/GameObject.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/ai/DetectObsParent.h"
@@ -199,6 +200,9 @@ TEST_F(HostilePeers, WhenTheHostLeavesTheNewHostsHostilesCarryOn) {
   // The other guest still only follows.
   MissionPeer& other = &next == &peers[1] ? peers[2] : peers[1];
   EXPECT_FALSE(Hostiles(other)[id]->LockedOnPlayer);
+  // The new host walks its copies; the other guest's follow its pose.
+  EXPECT_TRUE(ai.agent->enabled());
+  EXPECT_FALSE(Hostiles(other)[id]->agent->enabled());
 }
 
 }  // namespace
