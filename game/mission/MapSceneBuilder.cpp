@@ -146,8 +146,9 @@ void Builder::Hostiles() {
     if (world_.templates().Has(path)) {
       o = world_.templates().Instantiate(path, h.position, Quat::Euler(h.rotation), parent);
     } else {
-      // Until the hostile templates exist: an object of the template's name with the parts
-      // the mission flow needs (state record, removal marker, network view, body).
+      // A World without the hostile templates (map tools and tests that build a scene
+      // alone): an object of the template's name with the parts the mission flow needs
+      // (state record, removal marker, network view, body). Games register the real ones.
       o = &Make(h.templateName, h.position, h.rotation, parent);
       o->SetTag("enemy");
       o->SetLayer(Layer("EnemyMainCol"));
