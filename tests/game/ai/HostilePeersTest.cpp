@@ -6,6 +6,7 @@
 #include <map>
 
 #include "content/src/GameLayers.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -84,6 +85,23 @@ TEST_F(HostilePeers, OnlyTheHostDecides) {
   EXPECT_FALSE(guest.SeePlayer);
   EXPECT_FALSE(guest.LockedOnPlayer);
   EXPECT_FALSE(guest.detectPlayer->Obstruction);  // the guest never even looked
+}
+
+TEST_F(HostilePeers, TheGuestsCopyFollowsTheHostsPoseAndWalkParameter) {
+  Start();
+  const int id = Pick();
+  ASSERT_GE(id, 0);
+  EnemyAI& host = *Hostiles(peers[0])[id];
+  EnemyAI& guest = *Hostiles(peers[1])[id];
+  const Vec3 start = host.transform().position();
+  host.Move(start + host.transform().forward() * 2.0f);
+  peers.Seconds(0.3f);
+  ASSERT_TRUE(host.Moving);
+  EXPECT_TRUE(guest.anim->GetBool("Walk"));
+  peers.Seconds(2.0f);
+  EXPECT_GT(Distance(host.transform().position(), start), 1.0f);
+  EXPECT_LT(Distance(guest.transform().position(), host.transform().position()), 0.05f);
+  EXPECT_FALSE(guest.Moving);  // the guest's flags never took the order
 }
 
 TEST_F(HostilePeers, AGuestsHitKillsTheHostileOnEveryPeer) {
