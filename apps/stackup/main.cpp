@@ -30,6 +30,19 @@ CLI::Validator GameSeconds() {
       "SECONDS");
 }
 
+// A seed is a whole number from 0 up; read as unsigned, "-1" would wrap round to a huge one.
+CLI::Validator Seed() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        const bool digits = !text.empty() && text.size() <= 20 &&
+                            text.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits || (text.size() == 20 && text > "18446744073709551615"))
+          return "must be a whole number from 0 to 18446744073709551615, not '" + text + "'";
+        return {};
+      },
+      "SEED");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,7 +54,7 @@ int main(int argc, char** argv) {
   app.add_option("--map", o.map, "map to play, by its scene name")->check(CLI::IsMember(maps))->capture_default_str();
   app.add_flag("--night", o.night, "a night mission (default: day)");
   app.add_option("--seconds", o.seconds, "game seconds to run")->check(GameSeconds())->capture_default_str();
-  app.add_option("--seed", o.seed, "random seed of the run")->capture_default_str();
+  app.add_option("--seed", o.seed, "random seed of the run")->check(Seed())->capture_default_str();
   app.add_option("--prefs", o.prefs,
                  std::string("preference store file (default: the user's data directory); '") + stackup::kMemoryPrefs +
                      "' keeps nothing");

@@ -25,7 +25,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/ai/EnemyAI.h"
 #include "game/frontend/PrefKeys.h"
-#include "game/mission/GameWorld.h"
+#include "game/setup/GameWorld.h"
 #include "game/mission/LevelHolder.h"
 #include "game/mission/Manager.h"
 #include "game/mission/MapScenes.h"
