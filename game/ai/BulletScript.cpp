@@ -7,7 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/ai/AllyAI.h"
 #include "game/ai/HostileNet.h"
-#include "game/player/Player.h"
+#include "game/shared/PlayerMarker.h"
 
 namespace stackup {
 
@@ -46,7 +46,7 @@ void BulletScript::HitTest() {
   if (!hit || !hit->collider) return;
   GameObject& o = hit->collider->gameObject();
   if (o.CompareTag("Player") && !AllyBullet && !HasHitTarget) {
-    if (Player* p = o.GetComponentInParent<Player>()) p->TakeDamage(damage);
+    if (PlayerMarker* p = o.GetComponentInParent<PlayerMarker>()) p->TakeDamage(damage);
     if (AllyAI* ally = o.GetComponentInParent<AllyAI>()) ally->TakeDamage(damage, transform().position() - forward * 2.0f);
     HasHitTarget = true;  // it flies on, but hurts nobody else
   }

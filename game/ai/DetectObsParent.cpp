@@ -5,20 +5,19 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/ai/EnemyAI.h"
-#include "game/mission/Manager.h"
 
 namespace stackup {
 
 void DetectObsParent::OnEnable() {
-  if (!manager) manager = world().FindObjectOfType<Manager>(true);
+  if (!manager) manager = HostileMissionRef::Find(world());
   if (!enemyAI) enemyAI = gameObject().GetComponentInParent<EnemyAI>();
   // A melee hostile aims low: its target point sits below the body's origin.
   if (const EnemyAI* ai = enemyAI.get(); ai && ai->IsMelee) offsetPlayer = -0.2f;
 }
 
 std::uint32_t DetectObsParent::Opaque() const {
-  const Manager* m = manager.get();
-  return m ? m->WallFloorOpaqueOnly : 0u;
+  const HostileMission* m = manager.get();
+  return m ? m->OpaqueMask() : 0u;
 }
 
 Vec3 DetectObsParent::Eye() const {

@@ -7,12 +7,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vec3.h"
+#include "game/ai/HostileMission.h"
 
 namespace stackup {
 
 class EnemyAI;
 class GameObject;
-class Manager;
 
 class DetectObsParent : public Behaviour<DetectObsParent> {
  public:
@@ -30,7 +30,7 @@ class DetectObsParent : public Behaviour<DetectObsParent> {
   bool Obstruction = false;
   Ref<GameObject> Object;  // meaningful only while Obstruction holds
   float offsetPlayer = 0.7f;
-  Ref<Manager> manager;
+  HostileMissionRef manager;
   Ref<EnemyAI> enemyAI;
 
   // The layer of a standing player's or squad-mate's body collider.

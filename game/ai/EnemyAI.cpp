@@ -20,8 +20,6 @@
 #include "game/ai/HostileNet.h"
 #include "game/ai/NodeMovement.h"
 #include "game/frontend/PrefKeys.h"
-#include "game/mission/Manager.h"
-#include "game/mission/MapTable.h"
 #include "game/shared/SoundManager.h"
 #include "net/client/NetworkView.h"
 
@@ -77,20 +75,20 @@ bool EnemyAI::InState(const char* state) const {
 }
 
 bool EnemyAI::Decides() const {
-  const Manager* m = manager.get();
-  return m && m->gameStart && IsHostPeer(world());
+  const HostileMission* m = manager.get();
+  return m && m->HostilesActive() && IsHostPeer(world());
 }
 
 // --- creation ----------------------------------------------------------------------------------------
 
 void EnemyAI::Awake() {
-  if (!manager) manager = world().FindObjectOfType<Manager>(true);
+  if (!manager) manager = HostileMissionRef::Find(world());
   SetupEnemy();
   currentAmmo = MagSize;
   shootimer = fire_rate;
   default_AccuracyError = AccuracyError;
   if (!pv) pv = gameObject().GetComponent<net::NetworkView>();
-  if (const Manager* m = manager.get()) OpaqueMask = m->WallFloorOpaqueOnly;
+  if (const HostileMission* m = manager.get()) OpaqueMask = m->OpaqueMask();
   Setmask();
   Random& rng = world().random();
   TakeCoverTimer = rng.Range(0.0f, UncoverTime);
@@ -183,7 +181,7 @@ void EnemyAI::UpdateLevel(int index) {
     Can_Surrender = true;
   }
   // Nobody surrenders on the plane or at the crash site (maps 3 and 5).
-  if (const MapInfo* map = FindMap(index); map && !map->surrenderAllowed) Can_Surrender = false;
+  if (const HostileMission* m = manager.get(); m && !m->SurrenderAllowed(index)) Can_Surrender = false;
 }
 
 void EnemyAI::Setmask() {
@@ -226,7 +224,7 @@ void EnemyAI::WarnLocation(Vec3 loc, float distance, bool LookAround) {
   PhysicsWorld* physics = world().Get<PhysicsWorld>();
   const int layer = world().layers().NameToLayer("EnemyMainCol");
   if (!physics || layer < 0) return;
-  const std::uint32_t opaque = manager ? manager->WallFloorOpaqueOnly : OpaqueMask;
+  const std::uint32_t opaque = manager ? manager->OpaqueMask() : OpaqueMask;
   const Vec3 eye = head ? head->transform().position() : transform().position();
   for (Collider* c : physics->OverlapSphere(transform().position(), distance, 1u << layer)) {
     EnemyAI* other = c->gameObject().GetComponent<EnemyAI>();

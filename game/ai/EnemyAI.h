@@ -18,6 +18,7 @@
 #include "engine/core/Sequence.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
+#include "game/ai/HostileMission.h"
 #include "game/shared/DeathState.h"
 #include "net/protocol/Protocol.h"
 
@@ -29,7 +30,6 @@ class DetectObsParent;
 class EnemyHealth;
 struct HostileKindTable;
 class GameObject;
-class Manager;
 class NavMeshAgent;
 class NodeMovement;
 class SoundManager;
@@ -133,7 +133,7 @@ class EnemyAI : public Behaviour<EnemyAI>, public DeathState {
   Ref<EnemyHealth> hp;
   Ref<AudioSource> gunSound;
   std::vector<std::string> sounds;  // 1 SMG shot, 2 melee swing, 3 shielder shot
-  Ref<Manager> manager;
+  HostileMissionRef manager;
   Ref<GameObject> head;
   Ref<SoundManager> footstep;
   Ref<GameObject> GFXRotation;

@@ -9,7 +9,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/ai/EnemyHealth.h"
 #include "game/ai/HostileNet.h"
-#include "game/mission/Manager.h"
 
 namespace stackup {
 
@@ -68,11 +67,11 @@ void EnemyAIBackup::MovementUpdate() {
   }
   if (Chasing) {
     IsHiding = false;
-    const Manager* m = manager.get();
+    const HostileMission* m = manager.get();
     PhysicsWorld* physics = world().Get<PhysicsWorld>();
     if (m && physics &&
         physics->Raycast(dir->transform().position() + Vec3{0, 0.2f, 0}, dir->transform().forward(), 1.0f,
-                         m->WallFloorOpaqueOnly)) {
+                         m->OpaqueMask())) {
       Chasing = false;
       Moving = false;
     }
@@ -122,7 +121,7 @@ void EnemyAIBackup::SurrenderHandCuffRPC() {
   CancelInvoke("StopSurrender");
   IsSurrender = true;
   IsHandCuffed = true;
-  if (Manager* m = manager.get()) m->EnemiesKilled += 1;
+  if (HostileMission* m = manager.get()) m->HostileNeutralised();
   if (EnemyHealth* h = hp.get()) {
     h->handCuffed = true;
     h->Dead = true;

@@ -11,7 +11,6 @@
 #include "game/ai/DetectObsParent.h"
 #include "game/ai/EnemyAI.h"
 #include "game/ai/HostileNet.h"
-#include "game/mission/Manager.h"
 
 namespace stackup {
 
@@ -193,13 +192,13 @@ void EnemyAI::TakeDamage() { IsHiding = false; }
 // --- cover ------------------------------------------------------------------------------------------------
 
 void EnemyAI::CoverCheckFunc() {
-  const Manager* m = manager.get();
-  if (!m || !m->gameStart || !TakeCoverAll) return;
+  const HostileMission* m = manager.get();
+  if (!m || !m->HostilesActive() || !TakeCoverAll) return;
   PhysicsWorld* physics = world().Get<PhysicsWorld>();
   const GameObject* box = detectCover.get();
   if (!physics || !box) return;
   const Transform& t = box->transform();
-  HasCover = physics->CheckBox(t.position(), t.lossyScale() * 0.5f, t.rotation(), m->WallFloorOpaqueOnly);
+  HasCover = physics->CheckBox(t.position(), t.lossyScale() * 0.5f, t.rotation(), m->OpaqueMask());
 }
 
 void EnemyAI::CoverUpdate() {

@@ -6,7 +6,6 @@
 #include "game/ai/EnemyAI.h"
 #include "game/ai/EnemyHealth.h"
 #include "game/ai/HostileNet.h"
-#include "game/mission/Manager.h"
 
 namespace stackup {
 
@@ -70,7 +69,7 @@ void EnemyAI::SurrenderHandCuffRPC() {
   CancelInvoke("StopSurrender");
   IsSurrender = true;
   IsHandCuffed = true;
-  if (Manager* m = manager.get()) m->EnemiesKilled += 1;
+  if (HostileMission* m = manager.get()) m->HostileNeutralised();
   if (EnemyHealth* h = hp.get()) h->handCuffed = true;
   for (const auto* group : {&ShotgunObjects, &SMGObjects})
     for (const Ref<GameObject>& o : *group)

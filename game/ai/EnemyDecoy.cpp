@@ -5,18 +5,20 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/math/Quat.h"
-#include "game/player/SoundCamshakeRadius.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/ai/EnemyAI.h"
 
 namespace stackup {
 
-void EnemyDecoy::OnEnable() {
-  rotation = 0.0f;
-  if (!alert) alert = gameObject().GetComponent<SoundCamshakeRadius>();
-}
+void EnemyDecoy::OnEnable() { rotation = 0.0f; }
 
 void EnemyDecoy::GetShotFrom(Vec3 shotFrom) {
   Shot = true;
-  if (SoundCamshakeRadius* a = alert.get()) a->SoundAlertPosition(kAlertRadius, shotFrom);
+  PhysicsWorld* physics = world().Get<PhysicsWorld>();
+  if (!physics) return;
+  for (Collider* c : physics->OverlapSphere(transform().position(), kAlertRadius))
+    if (EnemyAI* enemy = c->gameObject().GetComponent<EnemyAI>()) enemy->LookAt_LookAround(shotFrom, 1);
 }
 
 void EnemyDecoy::Update() {

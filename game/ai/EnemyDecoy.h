@@ -3,12 +3,9 @@
 // hostiles within 10 m to look where the shot came from, then search. It stays down, but every
 // later shot alerts again.
 #include "engine/core/Component.h"
-#include "engine/core/Ref.h"
 #include "engine/math/Vec3.h"
 
 namespace stackup {
-
-class SoundCamshakeRadius;
 
 class EnemyDecoy : public Behaviour<EnemyDecoy> {
  public:
@@ -21,7 +18,8 @@ class EnemyDecoy : public Behaviour<EnemyDecoy> {
   bool Shot = false;
   float rotation = 0.0f;
   float t = 0.0f;
-  Ref<SoundCamshakeRadius> alert;  // its sound-alert component
+  // Hostiles within this distance of the decoy hear the shot (as the sound alert of a
+  // noise: look at where it came from, then search).
   static constexpr float kAlertRadius = 10.0f;
 };
 

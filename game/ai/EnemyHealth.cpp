@@ -7,7 +7,6 @@
 #include "game/ai/EnemyAI.h"
 #include "game/ai/EnemyRagdoll.h"
 #include "game/ai/HostileNet.h"
-#include "game/mission/Manager.h"
 #include "net/client/NetworkView.h"
 
 namespace stackup {
@@ -23,7 +22,7 @@ const MethodTable& EnemyHealth::Methods() const {
 void EnemyHealth::OnEnable() {
   if (!cc) cc = gameObject().GetComponentInParent<CapsuleCollider>();
   if (!pv) pv = gameObject().GetComponentInParent<net::NetworkView>();
-  if (!manager) manager = world().FindObjectOfType<Manager>(true);
+  if (!manager) manager = HostileMissionRef::Find(world());
 }
 
 void EnemyHealth::Apply(float DMG) {
@@ -39,7 +38,7 @@ void EnemyHealth::GetDamage(float DMG) {
   // Only the peer that dealt the blow books a surrendered hostile killed.
   if (wasAlive && Health <= 0.0f && !Invincible)
     if (const EnemyAI* ai = enemyAI.get(); ai && ai->IsSurrender)
-      if (Manager* m = manager.get()) m->EnemiesSurrenderedKilled += 1;
+      if (HostileMission* m = manager.get()) m->SurrenderedHostileKilled();
   UpdateHealth();
 }
 
@@ -51,7 +50,7 @@ void EnemyHealth::GetDamageRPC(float DMG) {
 void EnemyHealth::UpdateHealth() {
   if (Health > 0.0f || Dead || Invincible) return;
   if (!handCuffed)
-    if (Manager* m = manager.get()) m->EnemiesKilled += 1;
+    if (HostileMission* m = manager.get()) m->HostileNeutralised();
   Dead = true;
   if (Animator* a = anim.get()) a->SetEnabled(false);
   EnemyAI* ai = enemyAI.get();

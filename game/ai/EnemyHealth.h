@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/ai/HostileMission.h"
 #include "game/shared/DeathState.h"
 
 namespace stackup {
@@ -15,7 +16,6 @@ class Animator;
 class CapsuleCollider;
 class EnemyAI;
 class GameObject;
-class Manager;
 namespace net {
 class NetworkView;
 }
@@ -50,7 +50,7 @@ class EnemyHealth : public Behaviour<EnemyHealth>, public DeathState {
   bool handCuffed = false;
   Ref<CapsuleCollider> cc;
   Ref<net::NetworkView> pv;
-  Ref<Manager> manager;
+  HostileMissionRef manager;
 
  private:
   // Lowers health and ends the hiding pose (both the local hit and the remote one).

@@ -24,7 +24,6 @@
 #include "game/ai/EnemyLinecast.h"
 #include "game/ai/EnemyRagdoll.h"
 #include "game/ai/HostileKinds.h"
-#include "game/player/SoundCamshakeRadius.h"
 #include "game/shared/SoundManager.h"
 #include "net/anim/NetworkAnimatorSync.h"
 #include "net/client/NetworkTransformSync.h"
@@ -301,7 +300,6 @@ void RegisterHostileTemplates(World& world, std::shared_ptr<const HostileKindTab
     GameObject& root = w.CreateObject("EnemyDecoy");
     GameObject& board = Child(w, root, "Board");
     board.AddComponent<BoxCollider>(Vec3{0, 0.9f, 0}, Vec3{0.5f, 1.8f, 0.05f});
-    board.AddComponent<SoundCamshakeRadius>();
     board.AddComponent<EnemyDecoy>();
     return root;
   });

@@ -17,6 +17,7 @@
 #include "engine/input/KeyCode.h"
 #include "engine/math/Vec3.h"
 #include "game/mission/ClassObject.h"
+#include "game/ai/HostileMission.h"
 #include "game/player/PlayerMission.h"
 #include "game/shared/DistanceComparers.h"
 
@@ -37,7 +38,7 @@ class NetworkClient;
 class NetworkView;
 }  // namespace net
 
-class Manager : public Behaviour<Manager>, public PlayerMission {
+class Manager : public Behaviour<Manager>, public PlayerMission, public HostileMission {
  public:
   // Nearness orderings for sorting physics results.
   using ColliderSorter = stackup::ColliderSorter;
@@ -59,6 +60,12 @@ class Manager : public Behaviour<Manager>, public PlayerMission {
   void HideCommands() override;
   void MapNightVisionOn() override;
   Player* LocalPlayer() const override { return player.get(); }
+
+  // --- what the hostiles ask (HostileMission; OpaqueMask above serves both) -----------------
+  bool HostilesActive() const override { return gameStart; }
+  bool SurrenderAllowed(int mapIndex) const override;
+  void HostileNeutralised() override { EnemiesKilled += 1; }
+  void SurrenderedHostileKilled() override { EnemiesSurrenderedKilled += 1; }
 
   // --- called by other components ------------------------------------------------------
   // The local player's start: the host picks the map and publishes it, others read it;

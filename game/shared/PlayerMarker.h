@@ -7,6 +7,8 @@ namespace stackup {
 class PlayerMarker {
  public:
   virtual ~PlayerMarker() = default;
+  // Hostile bullets hurt the local player through this (the player's own TakeDamage).
+  virtual void TakeDamage(int damage) {}
 };
 
 }  // namespace stackup
