@@ -152,6 +152,7 @@ void BM_FoodCourtFight(benchmark::State& state) {
   for (const EnemyAI* ai : w.FindObjectsOfType<EnemyAI>()) engaged += ai->LockedOnPlayer ? 1 : 0;
   state.counters["median_frame_ms"] = Median(frames);
   state.counters["hostiles_locked_on"] = engaged;
+  state.counters["log_lines"] = static_cast<double>(w.log().Lines().size());
   const double n = static_cast<double>(std::max<std::uint64_t>(profile.frames, 1));
   for (std::size_t p = 0; p < profile.phase.size(); ++p)
     state.counters[std::string("step_") + FramePhaseName(static_cast<FramePhase>(p)) + "_ms"] =
