@@ -2,6 +2,8 @@
 // shot, bullets leaving the muzzle, reloading, and the cover cycle.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "game/ai/BulletScript.h"
@@ -119,6 +121,37 @@ TEST_F(HostileArena, AMeleeStrikeComesAThirdOfASecondAfterTheSwing) {
   EXPECT_EQ(Bullets(world, "EnemyBullet"), 0);
   Seconds(0.35f);
   EXPECT_EQ(Bullets(world, "meleePrefab"), 1);
+}
+
+TEST_F(HostileArena, WithoutATargetAShotLeavesAlongTheWorldsForwardAxisWithinTheSpread) {
+  EnemyAI& ai = Spawn(kSMG, {0, 0, 0}, 90);  // facing +x: the shot still goes along +z
+  Frames(1);
+  ai.shootimer = -1.0f;
+  Frames(1);
+  ASSERT_EQ(ai.currentAmmo, ai.MagSize - 1);
+  EXPECT_EQ(ai.muzzle->transform().rotation(), Quat::Identity());
+  for (const auto& o : world.objects()) {
+    if (!o || o->name() != "EnemyBullet") continue;
+    const Vec3 f = o->transform().forward();
+    EXPECT_GT(f.z, std::cos(3 * 5.0f * 3.14159265f / 180.0f));
+  }
+}
+
+TEST_F(HostileArena, ALockOnRollsForSurrenderWhenAllowed) {
+  EnemyAI& ai = Spawn(kSMG, {0, 0, 0}, 0, [](EnemyAI& a) { a.MagSize = 0; });
+  Target({0, 1, 10});
+  Frames(1);
+  ai.UpdateLevel(0);
+  ai.surrenderLikelihood = 1.0f;
+  Frames(5);
+  EXPECT_FALSE(ai.IsSurrender);
+  Frames(1);  // the lock-on frame: the roll succeeds and the surrender stops all action
+  EXPECT_TRUE(ai.IsSurrender);
+  EXPECT_TRUE(ai.Alerted);
+  EXPECT_FALSE(ai.LockedOnPlayer);
+  Seconds(0.9f);  // any surrender lasts at least 1 s
+  EXPECT_FALSE(ai.LockedOnPlayer);  // a surrendered hostile sees nothing
+  EXPECT_FALSE(ai.SeePlayer);
 }
 
 // A hostile engaged beside a crate: the cover box finds it, the hostile ducks when its exposure
