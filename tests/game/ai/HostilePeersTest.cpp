@@ -104,6 +104,20 @@ TEST_F(HostilePeers, TheGuestsCopyFollowsTheHostsPoseAndWalkParameter) {
   EXPECT_FALSE(guest.Moving);  // the guest's flags never took the order
 }
 
+TEST_F(HostilePeers, AGuestsLookRequestGoesToTheHostAndASearchToEveryone) {
+  Start();
+  const int id = Pick();
+  ASSERT_GE(id, 0);
+  Hostiles(peers[1])[id]->LookAt({1, 0, 1}, 2);
+  peers.Step(3);
+  EXPECT_TRUE(Hostiles(peers[0])[id]->IsLookingAt);
+  EXPECT_EQ(Hostiles(peers[0])[id]->LookPos, (Vec3{1, 0, 1}));
+  EXPECT_FALSE(Hostiles(peers[1])[id]->IsLookingAt);
+  Hostiles(peers[1])[id]->LookAround();
+  peers.Step(3);
+  for (auto& p : peers.peers) EXPECT_TRUE(Hostiles(*p)[id]->IsLookingAround);
+}
+
 TEST_F(HostilePeers, AGuestsHitKillsTheHostileOnEveryPeer) {
   Start();
   const int id = Pick();
