@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apps/stackup/HeadlessMission.h"
+#include "apps/stackup/RoomMission.h"
 #include "game/mission/MapTable.h"
 
 namespace {
@@ -59,6 +60,9 @@ int main(int argc, char** argv) {
                  std::string("preference store file (default: the user's data directory); '") + stackup::kMemoryPrefs +
                      "' keeps nothing");
   app.add_option("--content", o.contentDir, "content folder (default: the source tree's)")->check(CLI::ExistingDirectory);
+  stackup::RoomOptions room;
+  stackup::AddRoomOptions(app, room);
   CLI11_PARSE(app, argc, argv);
+  if (room.wanted()) return stackup::RunRoomMission(o, room);
   return stackup::RunHeadlessMission(o);
 }

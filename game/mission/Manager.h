@@ -60,6 +60,8 @@ class Manager : public Behaviour<Manager>, public PlayerMission, public HostileM
   void HideCommands() override;
   void MapNightVisionOn() override;
   Player* LocalPlayer() const override { return player.get(); }
+  Transform* PersistentRoot() const override;
+  Transform* HudCanvas() const override;
 
   // --- what the hostiles ask (HostileMission; OpaqueMask above serves both) -----------------
   bool HostilesActive() const override { return gameStart; }
