@@ -5,6 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/ai/EnemyAI.h"
+#include "game/shared/PlayerMarker.h"
 
 namespace stackup {
 
@@ -32,12 +33,18 @@ bool DetectObsParent::Clear(const Vec3& eye, const GameObject& target) const {
   return !physics || !physics->Linecast(eye, target.transform().position() + Vec3{0, offsetPlayer, 0}, Opaque());
 }
 
+bool DetectObsParent::StandingBody(const GameObject& o) {
+  // This peer's own player is seen by its body (its avatar's hit collider is off here).
+  if (const PlayerMarker* p = o.GetComponent<PlayerMarker>()) return p->Standing();
+  return o.layer() == kStandingBodyLayer;
+}
+
 bool DetectObsParent::SearchBox(const GameObject* box, const Vec3& eye) {
   PhysicsWorld* physics = world().Get<PhysicsWorld>();
   if (!physics || !box || !box->activeInHierarchy()) return false;
   const Transform& t = box->transform();
   for (Collider* c : physics->OverlapBox(t.position(), t.lossyScale() * 0.5f, t.rotation(), playerLayer)) {
-    if (!Clear(eye, c->gameObject())) continue;
+    if (!StandingBody(c->gameObject()) || !Clear(eye, c->gameObject())) continue;
     Object = &c->gameObject();
     Obstruction = true;
     return true;
@@ -48,7 +55,7 @@ bool DetectObsParent::SearchBox(const GameObject* box, const Vec3& eye) {
 bool DetectObsParent::BoxCast() {
   const Vec3 eye = Eye();
   if (GameObject* held = Obstruction ? Object.get() : nullptr) {
-    if (held->activeInHierarchy() && held->layer() == kStandingBodyLayer && Clear(eye, *held)) return true;
+    if (held->activeInHierarchy() && StandingBody(*held) && Clear(eye, *held)) return true;
   }
   Obstruction = false;
   Object = nullptr;

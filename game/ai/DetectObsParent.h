@@ -1,7 +1,8 @@
 #pragma once
 // A hostile's eyes: two view boxes and line-of-sight tests. A target once acquired stays held
-// while the direct line to it stays clear and it stands (body layer "PlayerBody"), even after
-// it leaves both boxes; a downed or hidden target is dropped at the next check.
+// while the direct line to it stays clear and it stands (body layer "PlayerBody", or the local
+// player's own body while it is not downed), even after it leaves both boxes; a downed or
+// hidden target is dropped at the next check.
 #include <cstdint>
 
 #include "engine/core/Component.h"
@@ -38,6 +39,8 @@ class DetectObsParent : public Behaviour<DetectObsParent> {
 
  private:
   bool Clear(const Vec3& eye, const GameObject& target) const;
+  // A standing player's or squad-mate's body: layer 27, or a player that is not downed.
+  static bool StandingBody(const GameObject& o);
   bool SearchBox(const GameObject* box, const Vec3& eye);
   Vec3 Eye() const;
   std::uint32_t Opaque() const;

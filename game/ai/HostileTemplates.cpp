@@ -88,7 +88,7 @@ GameObject& BuildBullet(World& w, const char* name, int damage, float speed, flo
   b.destroyAfter = life;
   b.AllyBullet = ally;
   // Hostile bullets pass through hostiles; everything solid and every standing body stops them.
-  b.layerCollision = MaskOf(w, {"Wall", "Floor", "Glass", "Door", "Props", "PlayerBody"});
+  b.layerCollision = MaskOf(w, {"Wall", "Floor", "Glass", "Door", "Props", "PlayerBody", "Player"});
   return o;
 }
 
@@ -254,7 +254,7 @@ GameObject& BuildHostile(World& w, std::shared_ptr<const HostileKindTable> table
   DetectObsParent& detect = eyes.AddComponent<DetectObsParent>();
   detect.box1 = &QueryBox(w, eyes, "ViewNear", v.viewNear);
   detect.box2 = &QueryBox(w, eyes, "ViewFar", v.viewFar);
-  detect.playerLayer = MaskOf(w, {"PlayerBody"});
+  detect.playerLayer = MaskOf(w, {"PlayerBody", "Player"});
   detect.enemyAI = &ai;
   ai.detectPlayer = &detect;
   ai.detectCoverForward = &QueryBox(w, root, "CoverForward", v.coverForward);

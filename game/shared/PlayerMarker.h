@@ -9,6 +9,8 @@ class PlayerMarker {
   virtual ~PlayerMarker() = default;
   // Hostile bullets hurt the local player through this (the player's own TakeDamage).
   virtual void TakeDamage(int damage) {}
+  // Standing (not downed): hostiles look for and hold only standing bodies.
+  virtual bool Standing() const { return true; }
 };
 
 }  // namespace stackup

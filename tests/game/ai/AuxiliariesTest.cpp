@@ -64,6 +64,21 @@ TEST_F(Bullets, ABulletThroughAPlayerAndASquadMateInLineHurtsOnlyTheFirstOnce) {
   EXPECT_EQ(ally.AllyHealth, 100);
 }
 
+TEST_F(Bullets, ThisPeersOwnPlayerIsSeenByItsBodyUntilItIsDowned) {
+  EnemyAI& ai = Spawn(kSMG, {0, 0, 0}, 0, [](EnemyAI& a) { a.MagSize = 0; });
+  GameObject& root = world.CreateObject("LocalPlayer");
+  root.SetTag("Player");
+  root.SetLayer(GameLayerIndex("Player"));
+  root.transform().SetPosition({0, 1, 8});
+  root.AddComponent<CapsuleCollider>(Vec3{}, 0.3f, 1.8f);
+  Player& p = root.AddComponent<Player>();
+  Frames(1);
+  ASSERT_TRUE(ai.detectPlayer->BoxCast());
+  EXPECT_EQ(ai.detectPlayer->Object.get(), &root);
+  p.Downed = true;
+  EXPECT_FALSE(ai.detectPlayer->BoxCast());
+}
+
 TEST_F(Bullets, ASquadMateTracerHurtsNoPlayer) {
   Player& p = PlayerAt({0, 1, 5});
   Fire(kAllyBulletTemplate, {0, 1, 0}, {0, 0, 1});

@@ -6,11 +6,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "content/src/GameLayers.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
-#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/ui/Text.h"
@@ -45,16 +43,6 @@ class FoodCourtFight : public ::testing::Test {
     ASSERT_TRUE(peers.StepUntil([&] { return m->PlayerOnLevel; }, 12 * 60));
     player = solo->player();
     ASSERT_NE(player, nullptr);
-    // Hostiles look for the standing body collider the player's avatar carries; until the
-    // avatar is part of the player, give it one.
-    bool hasBody = false;
-    for (const Transform* c : player->transform().children()) hasBody |= c->gameObject().layer() == 27;
-    if (!hasBody) {
-      GameObject& body = solo->world->CreateObject("PlayerCollider", &player->transform());
-      body.SetTag("Player");
-      body.SetLayer(GameLayerIndex("PlayerBody"));
-      body.AddComponent<CapsuleCollider>(Vec3{}, 0.35f, 1.8f);
-    }
   }
   std::vector<EnemyAI*> Living() {
     std::vector<EnemyAI*> out;
