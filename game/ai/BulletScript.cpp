@@ -37,6 +37,17 @@ void BulletScript::Remove() {
   NetDestroy(world(), gameObject());
 }
 
+namespace {
+
+// The live player among the object's parents (a switched-off controller is not one).
+PlayerMarker* LivePlayerAbove(GameObject& o) {
+  for (Transform* t = &o.transform(); t; t = t->parent())
+    if (PlayerMarker* m = PlayerMarkerOf(t->gameObject())) return m;
+  return nullptr;
+}
+
+}  // namespace
+
 void BulletScript::HitTest() {
   PhysicsWorld* physics = world().Get<PhysicsWorld>();
   if (!physics || removing_) return;
@@ -46,7 +57,7 @@ void BulletScript::HitTest() {
   if (!hit || !hit->collider) return;
   GameObject& o = hit->collider->gameObject();
   if (o.CompareTag("Player") && !AllyBullet && !HasHitTarget) {
-    if (PlayerMarker* p = o.GetComponentInParent<PlayerMarker>()) p->TakeDamage(damage);
+    if (PlayerMarker* p = LivePlayerAbove(o)) p->TakeDamage(damage);
     if (AllyAI* ally = o.GetComponentInParent<AllyAI>()) ally->TakeDamage(damage, transform().position() - forward * 2.0f);
     HasHitTarget = true;  // it flies on, but hurts nobody else
   }

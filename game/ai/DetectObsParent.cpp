@@ -35,7 +35,7 @@ bool DetectObsParent::Clear(const Vec3& eye, const GameObject& target) const {
 
 bool DetectObsParent::StandingBody(const GameObject& o) {
   // This peer's own player is seen by its body (its avatar's hit collider is off here).
-  if (const PlayerMarker* p = o.GetComponent<PlayerMarker>()) return p->Standing();
+  if (const PlayerMarker* p = PlayerMarkerOf(o)) return p->Standing();
   return o.layer() == kStandingBodyLayer;
 }
 

@@ -19,6 +19,7 @@
 #include "game/mission/ClassObject.h"
 #include "game/ai/HostileMission.h"
 #include "game/player/PlayerMission.h"
+#include "game/shared/BagCounter.h"
 #include "game/shared/DistanceComparers.h"
 
 namespace stackup {
@@ -38,7 +39,7 @@ class NetworkClient;
 class NetworkView;
 }  // namespace net
 
-class Manager : public Behaviour<Manager>, public PlayerMission, public HostileMission {
+class Manager : public Behaviour<Manager>, public PlayerMission, public BagCounter, public HostileMission {
  public:
   // Nearness orderings for sorting physics results.
   using ColliderSorter = stackup::ColliderSorter;
@@ -60,6 +61,12 @@ class Manager : public Behaviour<Manager>, public PlayerMission, public HostileM
   void HideCommands() override;
   void MapNightVisionOn() override;
   Player* LocalPlayer() const override { return player.get(); }
+  GameObject* KickPrompt() const override { return Kick.get(); }
+  GameObject* KnifeButton() const override { return knife.get(); }
+  std::uint32_t KnifeCheckMask() const override { return KnifeCheckLayerMask; }
+  // --- where intel bags are counted (BagCounter) ---------------------------------------
+  bool CountsBags() const override { return !Menu; }
+  void CountBag() override { BagsCollected += 1; }
   Transform* PersistentRoot() const override;
   Transform* HudCanvas() const override;
 
