@@ -7,19 +7,15 @@
 #include <cmath>
 #include <memory>
 
-#include "content/src/HostileTemplates.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/math/Mathf.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/SphereCollider.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
-#include "game/ai/EnemyAI.h"
 #include "game/ai/EnemyHealth.h"
 #include "game/equipment/GunScript.h"
 #include "game/equipment/WeaponManager.h"
@@ -27,56 +23,10 @@
 #include "game/mission/Manager.h"
 #include "game/player/Player.h"
 #include "game/player/RigidbodyFirstPersonController.h"
-#include "net/client/NetworkView.h"
 #include "tests/game/mission/MissionPeers.h"
 
 namespace stackup::test {
 namespace {
-
-// Stands in for the hostiles' own death step until it is in the tree: at 0 health the
-// mission counts the kill once.
-class StandInDeath : public Behaviour<StandInDeath> {
- public:
-  void Update() override {
-    EnemyHealth* health = gameObject().GetComponent<EnemyHealth>();
-    if (counted_ || !health || health->Health > 0) return;
-    counted_ = true;
-    if (Manager* m = world().FindObjectOfType<Manager>()) m->EnemiesKilled += 1;
-  }
-
- private:
-  bool counted_ = false;
-};
-
-// Hostile templates with what a shot looks for, registered only where the real ones are not.
-void RegisterStandInHostiles(World& world) {
-  for (std::string_view name : kHostileTemplates) {
-    const std::string path = std::string(kHostileResourcePrefix) + std::string(name);
-    if (world.templates().Has(path)) continue;
-    world.templates().Register(path, [name = std::string(name)](World& w) -> GameObject& {
-      GameObject& root = w.CreateObject(name);
-      root.SetTag("enemy");
-      root.SetLayer(w.layers().NameToLayer("EnemyMainCol"));
-      root.AddComponent<CapsuleCollider>(Vec3{0, 0.9f, 0}, 0.3f, 1.8f);
-      root.AddComponent<EnemyAI>();
-      root.AddComponent<net::NetworkView>();
-      root.AddComponent<EnemyHealth>().Health = 100;
-      root.AddComponent<StandInDeath>();
-      const int hit = w.layers().NameToLayer("EnemyCollider");
-      GameObject& body = w.CreateObject("Body", &root.transform());
-      body.transform().SetLocalPosition({0, 1.1f, 0});
-      body.SetTag("EnemyCollider");
-      body.SetLayer(hit);
-      body.AddComponent<BoxCollider>(Vec3{}, Vec3{0.5f, 0.8f, 0.3f});
-      GameObject& head = w.CreateObject("Head", &root.transform());
-      head.transform().SetLocalPosition({0, 1.68f, 0});
-      head.SetTag("EnemyHeadCollider");
-      head.SetLayer(hit);
-      head.AddComponent<SphereCollider>(Vec3{}, 0.13f);
-      return root;
-    });
-  }
-}
 
 // The centre of the hostile's body hit box.
 std::optional<Vec3> BodyCentre(const EnemyHealth& hostile) {
@@ -95,8 +45,6 @@ TEST(GunMission, TheDefaultLoadoutKillsAFoodCourtHostileAndTheMissionCountsIt) {
       LocalPlayer::Real);
   World& world = *solo.world;
   Manager& m = *solo.manager();
-  ASSERT_FALSE(m.levelholder) << "the map loaded before its hostiles could be given hit boxes";
-  RegisterStandInHostiles(world);
   auto& keys = world.Get<Input>()->SetSource(std::make_unique<ScriptedInputSource>());
   Player* player = solo.player();
   ASSERT_NE(player, nullptr);
