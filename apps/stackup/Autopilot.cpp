@@ -1,40 +1,233 @@
 #include "apps/stackup/Autopilot.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "apps/stackup/LookAxes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInputSource.h"
+#include "engine/nav/NavWorld.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "game/mission/LevelHolder.h"
 #include "game/mission/Manager.h"
+#include "game/mission/NetViewDestroy.h"
 #include "game/player/Player.h"
+#include "game/player/RigidbodyFirstPersonController.h"
 #include "game/shared/DetectObstruction.h"
 
 namespace stackup {
 
-Vec2 StickToward(const Vec3& from, const Vec3& to, const Vec3& forward, const Vec3& right) {
-  const Vec2 stick{Dot(to - from, right), Dot(to - from, forward)};
-  const float length = stick.Magnitude();
-  // Inside a few centimetres the body is there; pushing on would only jitter it.
-  if (length < 0.05f) return {};
-  return stick * (1.0f / length);
+namespace {
+
+// How fast a thumb turns the view, in degrees per frame, walking and aiming.
+constexpr float kWalkTurn = 4.0f;
+constexpr float kAimTurn = 3.0f;
+// On target closer than this (degrees), the trigger is pulled.
+constexpr float kFireCone = 2.5f;
+// A hostile fought this long without falling is left for a while.
+constexpr double kEngageLimit = 15.0;
+// A bag stood on this long without being taken is not one the autopilot can take.
+constexpr double kStandLimit = 3.0;
+// After the extraction button shows, it waits this long for the rest before leaving.
+constexpr double kExtractPatience = 60.0;
+// Traps nearer than this push the walk aside.
+constexpr float kTrapDistance = 2.5f;
+
+bool Present(const GameObject* g) { return g && g->activeInHierarchy() && !g->destroyRequested(); }
+
+float FlatDistance(const Vec3& a, const Vec3& b) {
+  const float dx = a.x - b.x, dz = a.z - b.z;
+  return std::sqrt(dx * dx + dz * dz);
 }
 
+Vec3 Flat(Vec3 v) {
+  v.y = 0.0f;
+  return v;
+}
+
+}  // namespace
+
 void Autopilot::BeforeFrame(World& world) {
-  Manager* manager = nullptr;
-  for (Manager* m : world.FindObjectsOfType<Manager>())
-    if (!m->Menu) manager = m;
-  if (manager && manager->gameStart) {
-    if (startedAt_ < 0) {
-      startedAt_ = world.time().time();
-      keys_.ReleaseAll();
-    }
-    return;
-  }
-  Player* player = manager ? manager->player.get() : nullptr;
-  const DetectObstruction* zone = manager ? manager->detectPlayerStartRoom.get() : nullptr;
-  if (!player || !zone) return;
-  const Transform& body = player->transform();
+  keys_.ReleaseAll();
+  if (!manager_)
+    for (Manager* m : world.FindObjectsOfType<Manager>())
+      if (!m->Menu) manager_ = m;
+  Manager* m = manager_.get();
+  Player* p = m ? m->player.get() : nullptr;
+  if (!p) return;
+  if (!m->gameStart) return Staging(*m, *p);
+  if (!m->PlayerOnLevel || m->GameEnd || p->Downed) return;
+  Play(world, *m, *p, world.time().timeAsDouble());
+}
+
+void Autopilot::Staging(const Manager& m, const Player& p) {
+  const DetectObstruction* zone = m.detectPlayerStartRoom.get();
+  if (!zone) return;
+  const Transform& body = p.transform();
   const Vec2 stick = StickToward(body.position(), zone->transform().position(), body.forward(), body.right());
   keys_.SetAxis(Axis::Horizontal, stick.x);
   keys_.SetAxis(Axis::Vertical, stick.y);
+}
+
+void Autopilot::Play(World& world, const Manager& m, Player& p, double now) {
+  if (const GameObject* button = m.ExtractNowButton.get(); button && button->activeInHierarchy()) {
+    if (extractShownAt_ < 0) extractShownAt_ = now;
+    if (ShouldExtract(m, p, now)) {
+      interaction_.TapElement(keys_, *button, now);
+      return;
+    }
+  } else {
+    extractShownAt_ = -1.0;
+  }
+  if (Fight(world, m, p, now)) return;
+  // The fight is over: a fresh magazine before the next one.
+  if (firedSinceReload_ && now - lastSawTarget_ > 1.5) {
+    keys_.SetKey(KeyCode::R, true);
+    firedSinceReload_ = false;
+    return;
+  }
+  Walk(world, m, p, now);
+}
+
+bool Autopilot::Fight(World& world, const Manager& m, Player& p, double now) {
+  const Camera* cam = p.cam.get();
+  if (!cam) return false;
+  GameObject* target = targeting_.Pick(world, *cam, m.WallFloorGlassAllSolids, now);
+  if (!target) return false;
+  lastSawTarget_ = now;
+  if (targeting_.engagedFor(now) > kEngageLimit) {
+    targeting_.Ignore(*target, now + 30.0);
+    return false;
+  }
+  steering_.ResetProgress();
+  const Vec3 to = Targeting::AimPoint(*target) - cam->transform().position();
+  const RigidbodyFirstPersonController* look = p.rbfps.get();
+  const float sx = look ? look->mouseLook.XSensitivity : 0.0f, sy = look ? look->mouseLook.YSensitivity : 0.0f;
+  const Vec2 drag = LookDragToward(cam->transform().forward(), to, sx, sy, kAimTurn);
+  keys_.SetAxis(Axis::MouseX, drag.x);
+  keys_.SetAxis(Axis::MouseY, drag.y);
+  if (AimError(cam->transform().forward(), to) < kFireCone) {
+    keys_.SetButton(Button::Fire1, true);
+    firedSinceReload_ = true;
+  }
+  return true;
+}
+
+bool Autopilot::ShouldExtract(const Manager& m, const Player& p, double now) {
+  if (now - extractShownAt_ > kExtractPatience || p.health <= 40) return true;
+  return !ChooseGoal(m, p, now) || (m.EnemiesKilled >= m.EnemiesKilledNeeded && m.BagsCollected >= m.BagsNeeded);
+}
+
+void Autopilot::GiveUp(GameObject& goal, double now, double seconds) {
+  skipped_.push_back({&goal, now + seconds});
+  if (goal_.get() == &goal) goal_ = nullptr;
+  steering_.ClearGoal();
+  arrivedAt_ = -1.0;
+}
+
+bool Autopilot::GivenUp(const GameObject& goal, double now) const {
+  return std::any_of(skipped_.begin(), skipped_.end(),
+                     [&](const Skipped& s) { return s.object.get() == &goal && s.until > now; });
+}
+
+GameObject* Autopilot::ChooseGoal(const Manager& m, const Player& p, double now) {
+  const LevelHolder* holder = m.levelholder.get();
+  if (!holder) return nullptr;
+  const Vec3 at = p.transform().position();
+  auto nearest = [&](const std::vector<Ref<NetViewDestroy>>& list, bool hostiles) {
+    GameObject* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (const Ref<NetViewDestroy>& r : list) {
+      GameObject* g = r ? &r->gameObject() : nullptr;
+      if (!Present(g) || GivenUp(*g, now) || (hostiles && !Targeting::IsHostile(*g))) continue;
+      if (hostiles && targeting_.Ignored(*g, now)) continue;
+      const float d = Distance(at, g->transform().position());
+      if (d < bestDistance) {
+        best = g;
+        bestDistance = d;
+      }
+    }
+    return best;
+  };
+  if (GameObject* bag = nearest(holder->Bags, false)) return bag;
+  return nearest(holder->Enemies, true);
+}
+
+Vec2 Autopilot::AvoidTraps(World& world, const Player& p, Vec2 stick) {
+  const Transform& body = p.transform();
+  for (const char* tag : {"Mine", "MineString"}) {
+    for (const GameObject* trap : world.FindGameObjectsWithTag(tag)) {
+      const Vec3 away = Flat(body.position() - trap->transform().position());
+      const float d = away.Magnitude();
+      if (d >= kTrapDistance || d < 1e-3f) continue;
+      const float push = (kTrapDistance - d) / kTrapDistance;
+      stick = stick + Vec2{Dot(away, body.right()), Dot(away, body.forward())} * (push / d);
+    }
+  }
+  const float length = stick.Magnitude();
+  return length > 1.0f ? stick * (1.0f / length) : stick;
+}
+
+void Autopilot::Walk(World& world, const Manager& m, Player& p, double now) {
+  std::erase_if(skipped_, [now](const Skipped& s) { return !s.object || s.until <= now; });
+  const Vec3 at = p.transform().position();
+  GameObject* goal = goal_.get();
+  // Bags first, then hostiles: look again now and then, since the nearest changes as it walks.
+  if (!Present(goal) || GivenUp(*goal, now) || (goal->CompareTag("enemy") && !Targeting::IsHostile(*goal)) ||
+      world.time().frameCount() % 30 == 0) {
+    GameObject* next = ChooseGoal(m, p, now);
+    if (!next && m.levelholder) {
+      // Nothing known is left: walk round the spawn points and look about.
+      const auto& spawns = m.levelholder->spawns;
+      if (!spawns.empty()) {
+        GameObject* spawn = spawns[nextSpawn_ % spawns.size()].get();
+        if (spawn && FlatDistance(at, spawn->transform().position()) < 1.0f) ++nextSpawn_;
+        next = spawns[nextSpawn_ % spawns.size()].get();
+      }
+    }
+    if (next != goal) arrivedAt_ = -1.0;
+    goal_ = next;
+    goal = next;
+  }
+  if (!goal) return;
+  const Vec3 target = goal->transform().position();
+  steering_.SetGoal(target);
+
+  const bool hostile = goal->CompareTag("enemy");
+  if (steering_.Arrived(at, hostile ? 2.5f : 0.6f)) {
+    if (arrivedAt_ < 0) arrivedAt_ = now;
+    // Standing where a bag is (or where a hostile stood) without result: on to the next.
+    if (now - arrivedAt_ > kStandLimit) GiveUp(*goal, now, hostile ? 20.0 : 600.0);
+    steering_.ResetProgress();
+    return;
+  }
+  arrivedAt_ = -1.0;
+
+  const Vec3 next = steering_.NextPoint(world.Get<NavWorld>(), at, now);
+  const Transform& body = p.transform();
+  const Vec2 stick = AvoidTraps(world, p, StickToward(at, next, body.forward(), body.right()));
+  keys_.SetAxis(Axis::Horizontal, stick.x);
+  keys_.SetAxis(Axis::Vertical, stick.y);
+  steering_.NoteProgress(at, now);
+
+  // Look where it walks, level.
+  if (const Camera* cam = p.cam.get()) {
+    const RigidbodyFirstPersonController* look = p.rbfps.get();
+    const float sx = look ? look->mouseLook.XSensitivity : 0.0f, sy = look ? look->mouseLook.YSensitivity : 0.0f;
+    const Vec2 drag = LookDragToward(cam->transform().forward(), Flat(next - at), sx, sy, kWalkTurn);
+    keys_.SetAxis(Axis::MouseX, drag.x);
+    keys_.SetAxis(Axis::MouseY, drag.y);
+    // No headway: a door may be in the way; after longer, try another goal.
+    const double stuck = steering_.stuckFor(now);
+    if (stuck > 1.5) {
+      const int layer = world.layers().NameToLayer("Door");
+      const std::uint32_t doors = layer < 0 ? 0u : 1u << static_cast<unsigned>(layer);
+      interaction_.TapAhead(keys_, world.Get<PhysicsWorld>(), *cam, doors, 2.5f, now);
+    }
+    if (stuck > 8.0) GiveUp(*goal, now, 30.0);
+  }
 }
 
 }  // namespace stackup

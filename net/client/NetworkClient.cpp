@@ -628,6 +628,7 @@ void NetworkClient::SendRpc(NetworkView& view, std::string_view method, RpcTarge
 }
 
 void NetworkClient::Dispatch(NetworkView& view, std::string_view method, std::span<const Arg> args) {
+  Notify([&](NetworkCallbacks& c) { c.OnRemoteCall(view, method); });
   std::vector<Ref<Component>> targets;
   for (const auto& c : view.gameObject().components()) targets.emplace_back(c.get());
   bool found = false;

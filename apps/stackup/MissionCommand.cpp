@@ -1,0 +1,52 @@
+#include "apps/stackup/MissionCommand.h"
+
+#include <CLI/CLI.hpp>
+
+#include "apps/stackup/CommandLineChecks.h"
+
+namespace stackup {
+
+int ParseMissionCommand(int argc, const char* const* argv, HeadlessOptions& o) {
+  CLI::App app{
+      "Stackup. Without a display it plays one offline mission headless: the autopilot (or a script) plays\n"
+      "the local player from the staging room to the report, printing an account as it goes and the\n"
+      "report as one JSON line. Exit status: 0 the mission ended, 1 a usage or content error, 2 the\n"
+      "cap on game time passed first.\n\n"
+      "  stackup playtest --help    many seeds of a map at once, with a table of the results"};
+  app.add_option("--map", o.map, "map to play, by its scene name")->check(CLI::IsMember(MapSceneNames()))->capture_default_str();
+  app.add_flag("--night", o.night, "a night mission (default: day)");
+  app.add_flag("--quick", o.quick, "quick play: the map and time of day are drawn (never \"Restaurant\")");
+  app.add_option("--seconds", o.seconds, "cap on game time: the run ends when the mission ends or this passes")
+      ->check(NumberFrom(0, 86400, "seconds"))
+      ->capture_default_str();
+  app.add_option("--seed", o.seed, "random seed of the run")->capture_default_str();
+  app.add_option("--prefs", o.prefs,
+                 std::string("preference store file (default: a fresh temporary store); '") + kMemoryPrefs +
+                     "' keeps nothing");
+  app.add_option("--content", o.contentDir, "content folder (default: the source tree's)")->check(CLI::ExistingDirectory);
+  bool autopilot = false;
+  app.add_flag("--autopilot", autopilot, "the autopilot plays (the default)");
+  app.add_option("--script", o.script, "replay this input file (from --record, or written by hand) instead")
+      ->check(CLI::ExistingFile);
+  app.add_option("--record", o.record, "write the run's input to this file, for --script");
+  app.add_option("--trace", o.trace, "write one JSON object per line for each event of the run to this file");
+  app.add_option("--speed", o.speed, "game seconds per second of wall-clock time; 0 runs as fast as it can")
+      ->check(NumberFrom(0, 1000, "game seconds per second"))
+      ->capture_default_str();
+  app.add_flag("--quiet", o.quiet, "print only the report line (and errors)");
+  app.get_option("--script")->excludes(app.get_option("--autopilot"));
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return UsageExit(app, e);
+  }
+  return -1;
+}
+
+int RunMissionCommand(int argc, const char* const* argv) {
+  HeadlessOptions options;
+  if (const int status = ParseMissionCommand(argc, argv, options); status >= 0) return status;
+  return RunHeadlessMission(options);
+}
+
+}  // namespace stackup

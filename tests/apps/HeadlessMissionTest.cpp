@@ -1,0 +1,243 @@
+// Whole missions in one process, as the program runs them: the end by extraction (the
+// autopilot taps the button) and by failure, the report line against the report screen and
+// the store, the trace of a recorded run against its replay, and the cap to the frame.
+//
+// Until hostiles that die and bags that can be taken exist, a test stands in for them by
+// raising the controller's counters once the player is on the map, as the hostiles' deaths
+// would; everything after that (button, tap, report, store) is the real flow.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "apps/stackup/HeadlessMission.h"
+#include "apps/stackup/TraceWriter.h"
+#include "engine/core/World.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/ui/Text.h"
+#include "game/frontend/PrefKeys.h"
+#include "game/mission/Manager.h"
+#include "game/player/Player.h"
+#include "net/client/NetworkView.h"
+
+namespace stackup {
+namespace {
+
+namespace fs = std::filesystem;
+
+Manager* MissionController(World& world) {
+  for (Manager* m : world.FindObjectsOfType<Manager>(true))
+    if (!m->Menu) return m;
+  return nullptr;
+}
+
+// Every hostile of the map falls at once, 5 s after the player is placed.
+void HostilesFall(World& world) {
+  Manager* m = MissionController(world);
+  if (m && m->PlayerOnLevel && !m->GameEnd && world.time().timeAsDouble() > 16.5) m->EnemiesKilled = m->EnemiesKilledNeeded;
+}
+
+struct Played {
+  MissionOutcome outcome;
+  std::vector<MissionEvent> events;
+  // The report screen's texts and the store when the report showed.
+  std::string kills, intel, surrendered, complete, rank, earned;
+  int storedMoney = -1;
+};
+
+Played Play(HeadlessOptions o, const std::function<void(World&)>& standIn) {
+  Played run;
+  o.quiet = true;
+  if (o.prefs.empty()) o.prefs = kMemoryPrefs;
+  MissionSinks sinks;
+  sinks.onEvent = [&run](const MissionEvent& e) { run.events.push_back(e); };
+  sinks.afterFrame = [&](World& world) {
+    if (standIn) standIn(world);
+    Manager* m = MissionController(world);
+    if (!m || !m->LevelFinishScreen || !m->LevelFinishScreen->activeSelf() || run.storedMoney >= 0) return;
+    run.kills = m->Kills->text;
+    run.intel = m->Intel_Collected->text;
+    run.surrendered = m->Killed_Surrendered_Hostile->text;
+    run.complete = m->Mission_Complete->text;
+    run.rank = m->Rank->text;
+    run.earned = m->MoneyEarned->text;
+    run.storedMoney = Read(*world.Get<PrefStore>(), pref::Money);
+  };
+  run.outcome = RunMission(o, sinks);
+  return run;
+}
+
+class HeadlessMission : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("stackup-headless-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(HeadlessMission, ExtractionEndsItAndTheReportLineIsTheScreenAndTheStore) {
+  // A store that already holds money: the report's total is the balance after the reward.
+  const std::string store = (dir_ / "prefs.db").string();
+  {
+    World world;
+    PrefSettings settings;
+    settings.path = store;
+    PrefStore prefs(world, settings);
+    Write(prefs, pref::Money, 40);
+  }
+  HeadlessOptions o;
+  o.prefs = store;
+  const Played run = Play(o, HostilesFall);
+  ASSERT_EQ(run.outcome.end, MissionEnd::Ended) << run.outcome.error;
+  const ReportLine& r = run.outcome.report;
+
+  // Food Court keeps 11 hostiles and 4 bags: 11 neutralised, no bag, extracted.
+  // Reward 5·11 + 100 = 155 M; score 55 / (55 + 20) = 0.733: above 0.7, not 0.8, so "C".
+  EXPECT_EQ(r.map, "Food Court");
+  EXPECT_FALSE(r.night);
+  EXPECT_TRUE(r.complete);
+  EXPECT_EQ(r.kills, 11);
+  EXPECT_EQ(r.intel, 0);
+  EXPECT_EQ(r.intelNeeded, 4);
+  EXPECT_EQ(r.surrenderedKilled, 0);
+  EXPECT_EQ(r.rank, "C");
+  EXPECT_EQ(r.moneyEarned, 155);
+  EXPECT_EQ(r.moneyTotal, 40 + 155);
+
+  // The screen said the same.
+  EXPECT_EQ(run.kills, "11 Hostiles Neutralized : 55 M");
+  EXPECT_EQ(run.intel, "0 Intel Collected : 0 M");
+  EXPECT_EQ(run.surrendered, "0 Surrendered Hostiles Killed : + Rank");
+  EXPECT_EQ(run.complete, "Mission Complete : 100 M");
+  EXPECT_EQ(run.rank, "C");
+  EXPECT_EQ(run.earned, "155 M earned");
+  EXPECT_EQ(run.storedMoney, 195);
+
+  // The store on disk kept it after the run.
+  World world;
+  PrefSettings settings;
+  settings.path = store;
+  const PrefStore prefs(world, settings);
+  EXPECT_EQ(Read(prefs, pref::Money), 195);
+
+  EXPECT_EQ(FormatReportLine(r),
+            "{\"event\":\"report\",\"map\":\"Food Court\",\"night\":false,\"complete\":true,\"kills\":11,\"intel\":0,"
+            "\"intel_needed\":4,\"surrendered_killed\":0,\"rank\":\"C\",\"money_earned\":155,\"money_total\":195,"
+            "\"seconds\":75.2}");
+  // The start is at 1.33 s; the button shows at 16.53 s and, with bags still out, the
+  // autopilot waits its 60 s of patience before tapping it: to the frame.
+  EXPECT_NEAR(r.seconds, 75.2, 0.5 / 60.0);
+}
+
+TEST_F(HeadlessMission, ARecordingReplaysToTheSameEventsAndReportFrameForFrame) {
+  HeadlessOptions o;
+  o.night = true;
+  o.seed = 5;
+  o.record = (dir_ / "run.input").string();
+  const Played recorded = Play(o, HostilesFall);
+  ASSERT_EQ(recorded.outcome.end, MissionEnd::Ended) << recorded.outcome.error;
+  ASSERT_TRUE(recorded.outcome.report.complete);
+  // The extraction was a tap, and the tap is in the file.
+  std::ifstream file(o.record);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(" point "), std::string::npos);
+  EXPECT_NE(text.find(" down 323"), std::string::npos);
+
+  HeadlessOptions replay = o;
+  replay.record.clear();
+  replay.script = o.record;
+  const Played replayed = Play(replay, HostilesFall);
+  ASSERT_EQ(replayed.outcome.end, MissionEnd::Ended) << replayed.outcome.error;
+  EXPECT_EQ(replayed.outcome.frames, recorded.outcome.frames);
+  EXPECT_EQ(FormatReportLine(replayed.outcome.report), FormatReportLine(recorded.outcome.report));
+  ASSERT_EQ(replayed.events.size(), recorded.events.size());
+  for (std::size_t i = 0; i < recorded.events.size(); ++i)
+    ASSERT_EQ(TraceLine(replayed.events[i]), TraceLine(recorded.events[i])) << "event " << i;
+
+  // Without the autopilot's tap nothing extracts: the replay really follows the file.
+  std::ofstream(o.record) << "stackup-input 1\n0 end\n";
+  replay.seconds = 120;
+  EXPECT_EQ(Play(replay, HostilesFall).outcome.end, MissionEnd::Capped);
+}
+
+TEST_F(HeadlessMission, EveryoneDownFailsTheMissionWithTheFailReport) {
+  // The player is knocked down 2 s after being placed (as a hostile's burst would). Until
+  // the players' avatars exist, whose downed flags the host counts, the test sends the
+  // host's verdict itself once the player is down.
+  const auto knockedDown = [](World& world) {
+    Manager* m = MissionController(world);
+    Player* p = m ? m->player.get() : nullptr;
+    if (!p || !m->PlayerOnLevel || m->GameEnd) return;
+    if (!p->Downed && world.time().timeAsDouble() > 13.5) p->TakeDamage(500);
+    else if (p->Downed && !m->GameEnd) m->pv->RPC("MissionFailedRPC", net::RpcTarget::ToAll);
+  };
+  HeadlessOptions o;
+  const Played run = Play(o, knockedDown);
+  ASSERT_EQ(run.outcome.end, MissionEnd::Ended) << run.outcome.error;
+  EXPECT_EQ(run.outcome.downs, 1);
+  EXPECT_FALSE(run.outcome.report.complete);
+  EXPECT_EQ(run.outcome.report.rank, "F");
+  EXPECT_EQ(run.outcome.report.moneyEarned, 0);
+  EXPECT_EQ(run.complete, "Mission Fail : 0 M");
+  const auto down = std::find_if(run.events.begin(), run.events.end(),
+                                 [](const MissionEvent& e) { return e.kind == MissionEvent::Kind::Down; });
+  ASSERT_NE(down, run.events.end());
+  const auto failed = std::find_if(run.events.begin(), run.events.end(), [](const MissionEvent& e) {
+    return e.kind == MissionEvent::Kind::RemoteCall && e.name == "MissionFailedRPC";
+  });
+  ASSERT_NE(failed, run.events.end());
+  EXPECT_EQ(run.events.back().kind, MissionEvent::Kind::End);
+  EXPECT_EQ(run.events.back().name, "failed");
+  // The report shows 2 s (120 frames) after the failure.
+  EXPECT_EQ(run.events.back().frame, failed->frame + 120);
+}
+
+TEST_F(HeadlessMission, TheCapStopsAtItsLastFrame) {
+  struct Case {
+    double seconds;
+    std::uint64_t frames;
+  };
+  // Whole frames of 1/60 s, rounded to the nearest.
+  for (const Case c : {Case{0.0, 0}, Case{1.0 / 60.0, 1}, Case{0.5, 30}, Case{2.0, 120}, Case{2.009, 121}}) {
+    HeadlessOptions o;
+    o.seconds = c.seconds;
+    const Played run = Play(o, nullptr);
+    EXPECT_EQ(run.outcome.end, MissionEnd::Capped) << c.seconds;
+    EXPECT_EQ(run.outcome.frames, c.frames) << c.seconds;
+  }
+}
+
+TEST(HeadlessTrace, EveryKindOfEventHasItsLine) {
+  using Kind = MissionEvent::Kind;
+  struct Case {
+    MissionEvent event;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{Kind::Scene, 61, 1.0333, "Food Court", "", 2, 0},
+       R"({"frame":61,"time":1.0333,"event":"scene","name":"Food Court","index":2})"},
+      {{Kind::RemoteCall, 79, 1.3333, "MovetoLevelStart", "GameManager", 1, 0},
+       R"({"frame":79,"time":1.3333,"event":"rpc","name":"MovetoLevelStart","object":"GameManager","view":1})"},
+      {{Kind::Counter, 900, 15.0, "EnemiesKilled", "", 3, 2},
+       R"({"frame":900,"time":15.0,"event":"counter","name":"EnemiesKilled","value":3,"previous":2})"},
+      {{Kind::HudText, 80, 1.35, "GlobalParent/Canvas/ProgressBar", "Hostiles Neutralized 0/3\nIntel", 0, 0},
+       R"({"frame":80,"time":1.35,"event":"hud","name":"GlobalParent/Canvas/ProgressBar","text":"Hostiles Neutralized 0/3\nIntel"})"},
+      {{Kind::Down, 5, 0.1, "", "", 0, 0}, R"({"frame":5,"time":0.1,"event":"down"})"},
+      {{Kind::Revive, 6, 0.1167, "", "", 0, 0}, R"({"frame":6,"time":0.1167,"event":"revive"})"},
+      {{Kind::End, 7, 0.1333, "cap", "", 0, 0}, R"({"frame":7,"time":0.1333,"event":"end","reason":"cap"})"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TraceLine(c.event), c.line);
+}
+
+}  // namespace
+}  // namespace stackup
