@@ -1,5 +1,6 @@
 #include "apps/stackup/MissionWatcher.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -82,17 +83,26 @@ void MissionWatcher::Counter(const char* name, int value) {
 }
 
 void MissionWatcher::HudTexts() {
-  for (const Text* t : world_.FindObjectsOfType<Text>(true)) {
-    std::string path = PathOf(t->gameObject());
-    auto it = texts_.find(path);
-    if (it == texts_.end()) {
-      it = texts_.emplace(std::move(path), std::string()).first;
+  const auto& objects = world_.objects();
+  const GameObject* last = objects.empty() ? nullptr : objects.back().get();
+  if (objects.size() != objectCount_ || last != lastObject_) {
+    objectCount_ = objects.size();
+    lastObject_ = last;
+    std::vector<Watched> found;
+    for (Text* t : world_.FindObjectsOfType<Text>(true)) {
+      const auto known = std::find_if(texts_.begin(), texts_.end(), [t](const Watched& w) { return w.text.get() == t; });
+      if (known != texts_.end()) found.push_back(std::move(*known));
+      else found.push_back({t, PathOf(t->gameObject()), std::string()});
     }
-    if (it->second == t->text) continue;
-    it->second = t->text;
+    texts_ = std::move(found);
+  }
+  for (Watched& w : texts_) {
+    const Text* t = w.text.get();
+    if (!t || t->text == w.value) continue;
+    w.value = t->text;
     MissionEvent e = Event(MissionEvent::Kind::HudText);
-    e.name = it->first;
-    e.text = t->text;
+    e.name = w.path;
+    e.text = w.value;
     Emit(std::move(e));
   }
 }

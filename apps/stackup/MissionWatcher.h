@@ -14,7 +14,9 @@
 
 namespace stackup {
 
+class GameObject;
 class Manager;
+class Text;
 class World;
 
 class MissionWatcher final : public net::NetworkCallbacks {
@@ -53,7 +55,16 @@ class MissionWatcher final : public net::NetworkCallbacks {
   Sink sink_;
   mutable Ref<Manager> manager_;
   std::map<std::string, int, std::less<>> counters_;
-  std::map<std::string, std::string, std::less<>> texts_;
+  // The HUD's texts with their paths and last values, found again only when the World's
+  // object list changes (a search of every object each frame cost a third of the frame).
+  struct Watched {
+    Ref<Text> text;
+    std::string path;
+    std::string value;
+  };
+  std::vector<Watched> texts_;
+  std::size_t objectCount_ = 0;
+  const GameObject* lastObject_ = nullptr;
   std::uint64_t frame_ = 0;  // the frame being stepped
   bool downed_ = false;
   int downs_ = 0;
