@@ -32,6 +32,8 @@ constexpr double kEngageLimit = 15.0;
 constexpr double kStandLimit = 3.0;
 // After the extraction button shows, it waits this long for the rest before leaving.
 constexpr double kExtractPatience = 60.0;
+// Seconds a door is given to open after a tap before it is tapped again.
+constexpr double kDoorSwing = 2.0;
 // Traps nearer than this push the walk aside.
 constexpr float kTrapDistance = 2.5f;
 
@@ -221,10 +223,11 @@ void Autopilot::Walk(World& world, const Manager& m, Player& p, double now) {
     keys_.SetAxis(Axis::MouseY, drag.y);
     // No headway: a door may be in the way; after longer, try another goal.
     const double stuck = steering_.stuckFor(now);
-    if (stuck > 1.5) {
+    // A tap toggles a door, so the next waits until this one has had time to swing.
+    if (stuck > 1.5 && now - doorTappedAt_ > kDoorSwing) {
       const int layer = world.layers().NameToLayer("Door");
       const std::uint32_t doors = layer < 0 ? 0u : 1u << static_cast<unsigned>(layer);
-      interaction_.TapAhead(keys_, world.Get<PhysicsWorld>(), *cam, doors, 2.5f, now);
+      if (interaction_.TapAhead(keys_, world.Get<PhysicsWorld>(), *cam, doors, 2.5f, now)) doorTappedAt_ = now;
     }
     if (stuck > 8.0) GiveUp(*goal, now, 30.0);
   }

@@ -60,6 +60,7 @@ class Autopilot {
   double extractShownAt_ = -1.0;
   bool firedSinceReload_ = false;
   double lastSawTarget_ = -1e9;
+  double doorTappedAt_ = -1e9;
   std::size_t nextSpawn_ = 0;
 };
 

@@ -1,15 +1,17 @@
 // The autopilot's parts on their own: the look drag that turns a view toward a point (capped
 // per frame, scaled by the sensitivity), the stick toward a point in the body's frame, and
-// which hostiles it counts as seen.
+// which hostiles it counts as seen, and the tap on a door ahead.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "apps/stackup/Interaction.h"
 #include "apps/stackup/LookAxes.h"
 #include "apps/stackup/NavSteering.h"
 #include "apps/stackup/Targeting.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/input/ScriptedInputSource.h"
 #include "engine/math/Quat.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -131,6 +133,36 @@ TEST_F(AutopilotSight, SeenInTheFieldAndRangeWithNothingSolidBetween) {
   targeting.Ignore(far, 5.0);
   EXPECT_EQ(targeting.Pick(world, *cam, solids, 3.0), nullptr) << "left alone until 5 s";
   EXPECT_EQ(targeting.Pick(world, *cam, solids, 5.0), &far);
+}
+
+TEST_F(AutopilotSight, ADoorInReachAheadIsTappedInTheMiddleOfTheView) {
+  GameObject& door = world.CreateObject("door_lobby_security");
+  door.SetLayer(12);
+  door.transform().SetPosition({0, 1.6f, 2.4f});
+  door.AddComponent<BoxCollider>(Vec3{}, Vec3{1.2f, 2.2f, 0.05f});
+  Frames(1);
+  PhysicsWorld* physics = world.Get<PhysicsWorld>();
+  const std::uint32_t doors = 1u << 12;
+  struct Case {
+    float reach;
+    std::uint32_t mask;
+    double now;
+    bool taps;
+  };
+  // The leaf's near face is 2.375 m away; taps come at least 0.25 s apart.
+  const Case cases[] = {{2.5f, doors, 10.0, true}, {2.5f, doors, 10.2, false}, {2.5f, doors, 10.25, true},
+                        {2.3f, doors, 20.0, false}, {2.5f, 1u << 3, 30.0, false}};
+  Interaction tap;
+  for (const Case& c : cases) {
+    ScriptedInputSource keys;
+    EXPECT_EQ(tap.TapAhead(keys, physics, *cam, c.mask, c.reach, c.now), c.taps) << c.now;
+    InputFrame frame;
+    keys.Sample(0.0, frame);
+    EXPECT_EQ(frame.key(KeyCode::Mouse0), c.taps) << c.now;
+    if (c.taps) {
+      EXPECT_EQ(frame.pointer, (Vec2{960, 540})) << "the middle of a 1920 x 1080 screen";
+    }
+  }
 }
 
 }  // namespace
