@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "content/src/GameLayers.h"
-#include "content/src/JsonLocator.h"
+#include "engine/core/JsonLocator.h"
 #include "engine/core/TextFile.h"
 
 namespace stackup {
