@@ -31,7 +31,7 @@ constexpr double kEngageLimit = 15.0;
 // A bag stood on this long without being taken is not one the autopilot can take.
 constexpr double kStandLimit = 3.0;
 // After the extraction button shows, it waits this long for the rest before leaving.
-constexpr double kExtractPatience = 60.0;
+constexpr double kExtractPatience = 150.0;
 // Seconds a door is given to open after a tap before it is tapped again.
 constexpr double kDoorSwing = 2.0;
 // Traps nearer than this push the walk aside.
@@ -117,9 +117,17 @@ bool Autopilot::Fight(World& world, const Manager& m, Player& p, double now) {
   return true;
 }
 
-bool Autopilot::ShouldExtract(const Manager& m, const Player& p, double now) {
+bool Autopilot::ShouldExtract(const Manager& m, const Player& p, double now) const {
   if (now - extractShownAt_ > kExtractPatience || p.health <= 40) return true;
-  return !ChooseGoal(m, p, now) || (m.EnemiesKilled >= m.EnemiesKilledNeeded && m.BagsCollected >= m.BagsNeeded);
+  if (m.EnemiesKilled >= m.EnemiesKilledNeeded && m.BagsCollected >= m.BagsNeeded) return true;
+  // Nothing left on the map at all (what it merely left alone for a while still counts).
+  const LevelHolder* holder = m.levelholder.get();
+  if (!holder) return true;
+  for (const Ref<NetViewDestroy>& r : holder->Bags)
+    if (r && Present(&r->gameObject())) return false;
+  for (const Ref<NetViewDestroy>& r : holder->Enemies)
+    if (r && Targeting::IsHostile(r->gameObject())) return false;
+  return true;
 }
 
 void Autopilot::GiveUp(GameObject& goal, double now, double seconds) {

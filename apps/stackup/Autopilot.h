@@ -40,7 +40,7 @@ class Autopilot {
   bool Fight(World& world, const Manager& m, Player& p, double now);
   void Walk(World& world, const Manager& m, Player& p, double now);
   GameObject* ChooseGoal(const Manager& m, const Player& p, double now);
-  bool ShouldExtract(const Manager& m, const Player& p, double now);
+  bool ShouldExtract(const Manager& m, const Player& p, double now) const;
   void GiveUp(GameObject& goal, double now, double seconds);
   bool GivenUp(const GameObject& goal, double now) const;
   Vec2 AvoidTraps(World& world, const Player& p, Vec2 stick);

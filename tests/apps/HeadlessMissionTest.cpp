@@ -10,7 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <thread>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -18,10 +22,17 @@
 #include "apps/stackup/HeadlessMission.h"
 #include "apps/stackup/TraceWriter.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "game/ai/EnemyAI.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/PrefKeys.h"
+#include "game/mission/LevelHolder.h"
 #include "game/mission/Manager.h"
+#include "game/mission/NetViewDestroy.h"
 #include "game/player/Player.h"
 #include "net/client/NetworkView.h"
 
@@ -133,10 +144,10 @@ TEST_F(HeadlessMission, ExtractionEndsItAndTheReportLineIsTheScreenAndTheStore) 
   EXPECT_EQ(FormatReportLine(r),
             "{\"event\":\"report\",\"map\":\"Food Court\",\"night\":false,\"complete\":true,\"kills\":11,\"intel\":0,"
             "\"intel_needed\":4,\"surrendered_killed\":0,\"rank\":\"C\",\"money_earned\":155,\"money_total\":195,"
-            "\"seconds\":75.2}");
+            "\"seconds\":165.2}");
   // The start is at 1.33 s; the button shows at 16.53 s and, with bags still out, the
-  // autopilot waits its 60 s of patience before tapping it: to the frame.
-  EXPECT_NEAR(r.seconds, 75.2, 0.5 / 60.0);
+  // autopilot waits its 150 s of patience before tapping it: to the frame.
+  EXPECT_NEAR(r.seconds, 165.2, 0.5 / 60.0);
 }
 
 TEST_F(HeadlessMission, ARecordingReplaysToTheSameEventsAndReportFrameForFrame) {
@@ -215,6 +226,89 @@ TEST_F(HeadlessMission, TheCapStopsAtItsLastFrame) {
     EXPECT_EQ(run.outcome.end, MissionEnd::Capped) << c.seconds;
     EXPECT_EQ(run.outcome.frames, c.frames) << c.seconds;
   }
+}
+
+// Until the guns and hostiles' health exist: a stand-in trigger. While "Fire1" is held, a ray
+// from the player's camera that meets a hostile for 0.5 s in a row brings it down as the
+// hostile's death step would (its EnemyAI stops, the controller counts it).
+class StandInGun {
+ public:
+  void operator()(World& world) {
+    Manager* m = MissionController(world);
+    Player* p = m ? m->player.get() : nullptr;
+    const Input* input = world.Get<Input>();
+    if (!p || !p->cam || !input || !input->GetButton(Button::Fire1)) {
+      held_ = 0;
+      return;
+    }
+    const Transform& view = p->cam->transform();
+    const std::uint32_t mask = m->WallFloorGlassAllSolids | (1u << world.layers().NameToLayer("EnemyMainCol"));
+    const auto hit = world.Get<PhysicsWorld>()->Raycast(view.position(), view.forward(), 60.0f, mask);
+    EnemyAI* ai = hit ? hit->collider->gameObject().GetComponent<EnemyAI>() : nullptr;
+    if (!ai || !ai->enabled()) {
+      held_ = 0;
+      return;
+    }
+    if (++held_ < 30) return;
+    held_ = 0;
+    ai->SetEnabled(false);
+    ++m->EnemiesKilled;
+    ++shots_;
+  }
+  int kills() const { return shots_; }
+
+ private:
+  int held_ = 0;
+  int shots_ = 0;
+};
+
+// Until bags can be taken: a bag whose centre the player stands within 0.6 m of is taken
+// as the bag's own step would (counted, then removed).
+void StandInBags(World& world) {
+  Manager* m = MissionController(world);
+  Player* p = m ? m->player.get() : nullptr;
+  LevelHolder* holder = m ? m->levelholder.get() : nullptr;
+  if (!p || !holder || !m->gameStart) return;
+  for (const Ref<NetViewDestroy>& bag : holder->Bags) {
+    GameObject* g = bag ? &bag->gameObject() : nullptr;
+    if (!g || g->destroyRequested() || !g->activeInHierarchy()) continue;
+    const Vec3 d = g->transform().position() - p->transform().position();
+    if (d.x * d.x + d.z * d.z < 0.36f && std::fabs(d.y) < 1.5f) {
+      ++m->BagsCollected;
+      world.Destroy(*g);
+    }
+  }
+}
+
+TEST(HeadlessAutopilot, ClearsFoodCourtByDayInEightOfTenSeedsWhenGunsDoorsAndBagsWork) {
+  // Until doors open to a tap they are taken off their hinges; the gun and the bags are the
+  // stand-ins above. Ten seeds, five at a time, one World each.
+  std::vector<Played> runs(10);
+  std::vector<int> kills(runs.size());
+  std::vector<std::thread> workers;
+  for (std::size_t first = 0; first < 5; ++first)
+    workers.emplace_back([&, first] {
+      for (std::size_t i = first; i < runs.size(); i += 5) {
+        auto gun = std::make_shared<StandInGun>();
+        HeadlessOptions o;
+        o.seed = i + 1;
+        runs[i] = Play(o, [gun](World& world) {
+          if (GameObject* doors = world.Find("Doors")) doors->SetActive(false);
+          (*gun)(world);
+          StandInBags(world);
+        });
+        kills[i] = gun->kills();
+      }
+    });
+  for (std::thread& w : workers) w.join();
+  int complete = 0;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const MissionOutcome& out = runs[i].outcome;
+    if (out.end == MissionEnd::Ended && out.report.complete) ++complete;
+    EXPECT_EQ(out.report.kills, kills[i]) << "seed " << i + 1 << ": every kill it made is on the report";
+  }
+  ::testing::Test::RecordProperty("complete", complete);
+  EXPECT_GE(complete, 8);
 }
 
 TEST(HeadlessTrace, EveryKindOfEventHasItsLine) {
