@@ -16,6 +16,8 @@ namespace {
 
 // Half the angle of the view a player keeps an eye on.
 constexpr float kFieldHalfAngle = 60.0f;
+// Seconds between looks round for a new target.
+constexpr double kScanInterval = 0.1;
 
 }  // namespace
 
@@ -47,6 +49,12 @@ GameObject* Targeting::Pick(World& world, const Camera& cam, std::uint32_t solid
   std::erase_if(ignored_, [now](const Ignoring& i) { return !i.object || i.until <= now; });
   PhysicsWorld* physics = world.Get<PhysicsWorld>();
   if (GameObject* c = current_.get(); c && IsHostile(*c) && !Ignored(*c, now) && Sees(physics, cam, *c, solids)) return c;
+  // A player takes in the scene about ten times a second, not every frame.
+  if (now - scannedAt_ < kScanInterval) {
+    current_ = nullptr;
+    return nullptr;
+  }
+  scannedAt_ = now;
   GameObject* best = nullptr;
   float bestDistance = std::numeric_limits<float>::max();
   const Vec3 eye = cam.transform().position();

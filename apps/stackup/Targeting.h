@@ -22,7 +22,8 @@ class Targeting {
   // Where to aim on it: its chest.
   static Vec3 AimPoint(const GameObject& o);
 
-  // The nearest hostile `cam` sees now, preferring the one already engaged; nullptr when none.
+  // The hostile engaged while `cam` still sees it; else, at most ten times a second, the
+  // nearest one it sees; nullptr when none.
   // `solids` is the mask of what blocks sight.
   GameObject* Pick(World& world, const Camera& cam, std::uint32_t solids, double now);
   // Whether `cam` sees `o` now.
@@ -42,6 +43,7 @@ class Targeting {
   };
   Ref<GameObject> current_;
   double engagedAt_ = 0.0;
+  double scannedAt_ = -1e9;
   std::vector<Ignoring> ignored_;
 };
 
