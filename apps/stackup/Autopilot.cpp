@@ -32,6 +32,10 @@ constexpr double kEngageLimit = 15.0;
 constexpr double kStandLimit = 3.0;
 // After the extraction button shows, it waits this long for the rest before leaving.
 constexpr double kExtractPatience = 150.0;
+// After a hit from out of sight it turns this many degrees a frame for this long (a full
+// turn and a half), looking for the shooter.
+constexpr float kLookRoundTurn = 6.0f;
+constexpr double kLookRoundSeconds = 1.5;
 // Seconds a door is given to open after a tap before it is tapped again.
 constexpr double kDoorSwing = 2.0;
 // Traps nearer than this push the walk aside.
@@ -83,7 +87,17 @@ void Autopilot::Play(World& world, const Manager& m, Player& p, double now) {
   } else {
     extractShownAt_ = -1.0;
   }
+  if (p.health < lastHealth_) hurtAt_ = now;
+  lastHealth_ = p.health;
   if (Fight(world, m, p, now)) return;
+  // Hit by something it cannot see: turn round to find it.
+  if (now - hurtAt_ < kLookRoundSeconds) {
+    const RigidbodyFirstPersonController* look = p.rbfps.get();
+    const float sx = look ? look->mouseLook.XSensitivity : 0.0f;
+    if (sx > 0.0f) keys_.SetAxis(Axis::MouseX, kLookRoundTurn / sx);
+    steering_.ResetProgress();
+    return;
+  }
   // The fight is over: a fresh magazine before the next one.
   if (firedSinceReload_ && now - lastSawTarget_ > 1.5) {
     keys_.SetKey(KeyCode::R, true);

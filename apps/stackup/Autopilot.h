@@ -8,7 +8,8 @@
 //   target, reload when the fight is over); otherwise walks the navigation mesh to the nearest
 //   intel bag, then toward the nearest hostile left, then round the spawn points; taps a door
 //   that stands in its way; steps round traps it sees; taps the extraction button when it
-//   shows and nothing is left to do (or it has waited long enough, or is hurt).
+//   shows and nothing is left to do (or it has waited long enough, or is hurt). Hit by
+//   something it cannot see, it turns round to look for it.
 // - Downed or after the end: lets go of everything.
 // It reads the World only as the screen would show it (the HUD, what is in view) plus where
 // the map's bags and hostiles stand, which a player learns from playing a map.
@@ -61,6 +62,8 @@ class Autopilot {
   bool firedSinceReload_ = false;
   double lastSawTarget_ = -1e9;
   double doorTappedAt_ = -1e9;
+  int lastHealth_ = 0;
+  double hurtAt_ = -1e9;
   std::size_t nextSpawn_ = 0;
 };
 

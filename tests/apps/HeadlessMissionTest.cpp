@@ -213,6 +213,37 @@ TEST_F(HeadlessMission, EveryoneDownFailsTheMissionWithTheFailReport) {
   EXPECT_EQ(run.events.back().frame, failed->frame + 120);
 }
 
+TEST_F(HeadlessMission, AHitFromOutOfSightTurnsTheViewRound) {
+  // One hit 2 s after placement with nothing in view: for the next 1.5 s (90 frames) the
+  // autopilot turns 6° a frame, a turn and a half; before the hit it only turns to walk.
+  double turned = 0, before = 0;
+  float lastYaw = 0;
+  bool hit = false;
+  HeadlessOptions o;
+  o.seconds = 16;
+  Play(o, [&](World& world) {
+    Manager* m = MissionController(world);
+    Player* p = m ? m->player.get() : nullptr;
+    if (!p || !m->PlayerOnLevel) return;
+    const double t = world.time().timeAsDouble();
+    const Vec3 f = p->transform().forward();
+    const float yaw = std::atan2(f.x, f.z) * 57.29578f;
+    float step = yaw - lastYaw;
+    if (step > 180) step -= 360;
+    if (step < -180) step += 360;
+    lastYaw = yaw;
+    if (t > 12.0 && t < 13.3) before += std::fabs(step);
+    if (hit && t < 13.4 + 1.5) turned += std::fabs(step);
+    if (!hit && t > 13.4) {
+      p->TakeDamage(10);
+      hit = true;
+    }
+  });
+  ASSERT_TRUE(hit);
+  EXPECT_LT(before, 200.0);
+  EXPECT_NEAR(turned, 540.0, 12.0);
+}
+
 TEST_F(HeadlessMission, TheCapStopsAtItsLastFrame) {
   struct Case {
     double seconds;
