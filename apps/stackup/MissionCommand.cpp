@@ -24,6 +24,10 @@ int ParseMissionCommand(int argc, const char* const* argv, HeadlessOptions& o) {
                  std::string("preference store file (default: a fresh temporary store); '") + kMemoryPrefs +
                      "' keeps nothing");
   app.add_option("--content", o.contentDir, "content folder (default: the source tree's)")->check(CLI::ExistingDirectory);
+  // Headless is what this command does; the flag is accepted so scripts can ask for it
+  // whether or not a display is there.
+  bool headless = false;
+  app.add_flag("--headless", headless, "play headless even where there is a display");
   bool autopilot = false;
   app.add_flag("--autopilot", autopilot, "the autopilot plays (the default)");
   app.add_option("--script", o.script, "replay this input file (from --record, or written by hand) instead")

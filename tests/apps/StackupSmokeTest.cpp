@@ -164,7 +164,7 @@ TEST_F(StackupProgram, HelpNamesEveryFlagAndExitsZero) {
   const ProgramRun run = Stackup({"--help"});
   EXPECT_EQ(run.exitCode, 0);
   for (const char* flag : {"--map", "--night", "--quick", "--seconds", "--seed", "--prefs", "--content", "--autopilot",
-                           "--script", "--record", "--trace", "--speed", "--quiet", "playtest"})
+                           "--script", "--record", "--trace", "--speed", "--quiet", "--headless", "playtest"})
     EXPECT_NE(run.out.find(flag), std::string::npos) << flag;
   const ProgramRun playtest = Stackup({"playtest", "--help"});
   EXPECT_EQ(playtest.exitCode, 0);
