@@ -26,6 +26,18 @@ CLI::Validator NumberFrom(double low, double high, const std::string& what) {
       "NUMBER");
 }
 
+CLI::Validator SeedNumber() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        const bool digits =
+            !text.empty() && text.size() <= 20 && text.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits || (text.size() == 20 && text > "18446744073709551615"))
+          return "must be a whole number from 0 to 18446744073709551615, not '" + text + "'";
+        return {};
+      },
+      "SEED");
+}
+
 std::vector<std::string> MapSceneNames() {
   std::vector<std::string> maps;
   for (const MapInfo& m : kMapTable) maps.emplace_back(m.sceneName);

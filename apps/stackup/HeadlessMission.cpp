@@ -24,8 +24,8 @@
 #include "engine/render/RenderSystem.h"
 #include "game/frontend/PrefKeys.h"
 #include "game/frontend/PrefsFirstRun.h"
-#include "game/mission/GameWorld.h"
 #include "game/mission/Manager.h"
+#include "game/setup/GameWorld.h"
 #include "game/mission/MapScenes.h"
 #include "game/mission/MapTable.h"
 #include "net/client/NetworkClient.h"
@@ -115,9 +115,8 @@ MissionOutcome RunMission(const HeadlessOptions& o, const MissionSinks& sinks) {
     World world(o.seed);
     world.log().SetEcho(!o.quiet);
     const std::string content = ContentDirOf(options);
-    if (const GameWorldStatus status = InstallGameSystems(world, options); !status) {
-      out.error = std::to_string(status.problems.size()) + " content file(s) in " + content +
-                  " did not load: " + status.problems.front();
+    if (const LoadStatus status = InstallGameSystems(world, options); !status) {
+      out.error = "content in " + content + " did not load; nothing was run:\n" + status.message;
       return out;
     }
     // The map is read again when it loads; a broken one would leave the mission waiting for ever.

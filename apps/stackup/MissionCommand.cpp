@@ -19,7 +19,7 @@ int ParseMissionCommand(int argc, const char* const* argv, HeadlessOptions& o) {
   app.add_option("--seconds", o.seconds, "cap on game time: the run ends when the mission ends or this passes")
       ->check(NumberFrom(0, 86400, "seconds"))
       ->capture_default_str();
-  app.add_option("--seed", o.seed, "random seed of the run")->capture_default_str();
+  app.add_option("--seed", o.seed, "random seed of the run")->check(SeedNumber())->capture_default_str();
   app.add_option("--prefs", o.prefs,
                  std::string("preference store file (default: a fresh temporary store); '") + kMemoryPrefs +
                      "' keeps nothing");

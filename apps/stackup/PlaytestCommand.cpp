@@ -42,7 +42,7 @@ int RunPlaytestCommand(int argc, const char* const* argv) {
   app.add_option("--jobs", o.jobs, "missions played at once, one thread and World each")
       ->check(CLI::Range(1, 256))
       ->capture_default_str();
-  app.add_option("--seed", o.firstSeed, "seed of the first run")->capture_default_str();
+  app.add_option("--seed", o.firstSeed, "seed of the first run")->check(SeedNumber())->capture_default_str();
   app.add_option("--seconds", o.seconds, "cap on each mission's game time")
       ->check(NumberFrom(0, 86400, "seconds"))
       ->capture_default_str();

@@ -463,7 +463,7 @@ MapStatus ParseMap(std::string_view text, std::string_view fileName, MapData& ou
 
 MapStatus LoadMapFile(const std::filesystem::path& path, MapData& out) {
   const auto text = ReadTextFile(path);
-  if (!text) return LoadStatus::Fail(path.string() + ": cannot open the map file");
+  if (!text) return LoadStatus::Fail(path.string() + ": cannot open the map file", LoadProblem::Unreadable);
   return ParseMap(*text, path.string(), out);
 }
 

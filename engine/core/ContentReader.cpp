@@ -201,14 +201,15 @@ LoadStatus ParseContent(std::string_view text, std::string_view file, Json& out)
     const std::size_t offset = e.byte > 0 ? e.byte - 1 : 0;
     const TextPosition pos = PositionOfOffset(text, offset);
     return LoadStatus::Fail(std::string(file) + ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column) +
-                            ": " + SyntaxProblem(e.what()));
+                            ": " + SyntaxProblem(e.what()),
+                            LoadProblem::Syntax);
   }
   return {};
 }
 
 LoadStatus ReadContentText(const std::filesystem::path& path, std::string_view what, std::string& text, Json& root) {
   auto bytes = ReadTextFile(path);
-  if (!bytes) return LoadStatus::Fail(path.string() + ": cannot open the " + std::string(what));
+  if (!bytes) return LoadStatus::Fail(path.string() + ": cannot open the " + std::string(what), LoadProblem::Unreadable);
   text = std::move(*bytes);
   return ParseContent(text, path.string(), root);
 }

@@ -144,10 +144,11 @@ TEST_F(HeadlessMission, ExtractionEndsItAndTheReportLineIsTheScreenAndTheStore) 
   EXPECT_EQ(FormatReportLine(r),
             "{\"event\":\"report\",\"map\":\"Food Court\",\"night\":false,\"complete\":true,\"kills\":11,\"intel\":0,"
             "\"intel_needed\":4,\"surrendered_killed\":0,\"rank\":\"C\",\"money_earned\":155,\"money_total\":195,"
-            "\"seconds\":165.2}");
-  // The start is at 1.33 s; the button shows at 16.53 s and, with bags still out, the
-  // autopilot waits its 150 s of patience before tapping it: to the frame.
-  EXPECT_NEAR(r.seconds, 165.2, 0.5 / 60.0);
+            "\"seconds\":165.48}");
+  // The start is at 1.05 s (the player walks into the zone); the button shows at 16.53 s
+  // and, with bags still out, the autopilot waits its 150 s of patience before tapping it,
+  // at 166.53 s: to the frame.
+  EXPECT_NEAR(r.seconds, 165.48, 0.5 / 60.0);
 }
 
 TEST_F(HeadlessMission, ARecordingReplaysToTheSameEventsAndReportFrameForFrame) {

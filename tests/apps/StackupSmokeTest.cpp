@@ -94,7 +94,7 @@ TEST_F(StackupProgram, ACappedRunTellsWhereItGotAndExitsTwo) {
   const ProgramRun run = Stackup({"--seconds", "15"});
   EXPECT_EQ(run.exitCode, 2) << run.err;
   for (const char* line : {"mission scene loaded, offline", "map 'Food Court' loaded; staging",
-                           "mission started: 11 hostiles, 4 intel bags", "[  11.33 s] placed on the map",
+                           "mission started: 11 hostiles, 4 intel bags", "[  11.05 s] placed on the map",
                            "[  15.00 s] the cap on game time passed"})
     EXPECT_NE(run.out.find(line), std::string::npos) << "no '" << line << "' in:\n" << run.out;
   EXPECT_NE(run.err.find("the mission did not end within 15 s of game time"), std::string::npos) << run.err;
@@ -230,16 +230,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"NotANumber", {"--seconds", "nan"}, "--seconds: must be a number of seconds"},
         BadRun{"SecondsPastADay", {"--seconds", "86400.5"}, "--seconds: must be a number of seconds"},
         BadRun{"NegativeSpeed", {"--speed", "-0.5"}, "--speed: must be a number of game seconds per second"},
-        BadRun{"SeedNotANumber", {"--seed", "x"}, "--seed"},
+        BadRun{"SeedNotANumber", {"--seed", "x"}, "--seed: must be a whole number from 0"},
+        BadRun{"NegativeSeed", {"--seed", "-1"}, "--seed: must be a whole number from 0"},
+        BadRun{"SeedPastTheRange", {"--seed", "18446744073709551616"}, "--seed: must be a whole number from 0"},
         BadRun{"MissingScript", {"--script", "/nonexistent/run.input"}, "--script: File does not exist"},
         BadRun{"BadScript", {"--script", "<bad script>"}, "bad.input: line 3: key 101 is already down"},
         BadRun{"ScriptAndAutopilot", {"--script", "<bad script>", "--autopilot"}, "--autopilot excludes --script"},
         BadRun{"UnwritableTrace", {"--trace", "<unwritable>", "--seconds", "1"}, "--trace: cannot write"},
         BadRun{"UnwritableRecord", {"--record", "<unwritable>", "--seconds", "1"}, "--record: cannot write"},
         BadRun{"MissingContent", {"--content", "/nonexistent/stackup"}, "--content: Directory does not exist"},
-        BadRun{"EmptyContent", {"--content", "<empty dir>"}, "content file(s) in"},
+        BadRun{"EmptyContent", {"--content", "<empty dir>"}, "did not load; nothing was run"},
         BadRun{"PlaytestNoRuns", {"playtest", "--runs", "0"}, "--runs: Value 0 not in range 1 to 100000"},
         BadRun{"PlaytestUnknownMap", {"playtest", "--map", "Mars"}, "--map: Mars not in"},
+        BadRun{"PlaytestNegativeSeed", {"playtest", "--seed", "-1"}, "--seed: must be a whole number from 0"},
         BadRun{"PlaytestFlag", {"playtest", "--speed", "1"}, "--speed"}),
     [](const auto& p) { return std::string(p.param.name); });
 

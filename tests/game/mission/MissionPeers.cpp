@@ -9,7 +9,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefStore.h"
-#include "game/mission/GameWorld.h"
+#include "game/setup/GameWorld.h"
 #include "game/mission/LevelHolder.h"
 #include "game/mission/Manager.h"
 #include "game/mission/MapScenes.h"
@@ -69,8 +69,8 @@ MissionPeer& MissionPeers::Make(const std::function<void(PrefStore&)>& prefs,
   options.network.preferredRegion = "EU";
   options.network.gameVersion = "1.1";
   options.localPlayer = player == LocalPlayer::Real;
-  const GameWorldStatus installed = InstallGameSystems(w, options, std::move(transport));
-  EXPECT_TRUE(installed) << (installed.problems.empty() ? "" : installed.problems.front());
+  const LoadStatus installed = InstallGameSystems(w, options, std::move(transport));
+  EXPECT_TRUE(installed) << installed.message;
   peer->prefs = w.Get<PrefStore>();
   if (prefs) prefs(*peer->prefs);
   peer->net = w.Get<net::NetworkClient>();

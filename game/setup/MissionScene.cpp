@@ -1,4 +1,4 @@
-#include "game/mission/MissionScene.h"
+#include "game/setup/MissionScene.h"
 
 #include <filesystem>
 #include <memory>
@@ -219,8 +219,10 @@ void MissionBuilder::Hud(GameObject& root) {
   m.Mission_Complete = &Label("Mission_Complete", report, {0, -10});
   m.Rank = &Label("Rank", report, {0, -100});
   m.MoneyEarned = &Label("MoneyEarned", report, {0, -190});
-  // Until the ad service is in, the doubling button pays at once.
+  // The doubling button pays for an ad watched; until the ad service is in, it stays hidden
+  // (shown, it would double every reward for nothing).
   m.AdMoney = &ButtonTo("AdMoney", report, {-220, -340}, "Double (Ad)", &Manager::DoubleMoney);
+  m.AdMoney->SetActive(false);
   ButtonTo("ReportMainMenu", report, {220, -340}, "Main Menu", &Manager::MainMenu);
   report.SetActive(false);
   m.LevelFinishScreen = &report;
@@ -305,13 +307,12 @@ std::string MissionSceneConfigPath(const std::string& contentDir) { return conte
 
 std::vector<std::string> LoadMissionSceneContent(const std::string& contentDir, MissionSceneContent& out) {
   std::vector<std::string> problems;
-  if (const ConfigStatus status = LoadMissionSceneConfig(MissionSceneConfigPath(contentDir), out.config); !status)
+  if (const LoadStatus status = LoadMissionSceneConfig(MissionSceneConfigPath(contentDir), out.config); !status)
     problems.push_back("Mission scene: using the built-in layout: " + status.message);
-  std::string error;
-  if (!LoadClassTable(std::filesystem::path(contentDir) / kClassTableFile, out.classes, error))
-    problems.push_back("Mission scene: no class table: " + error);
-  if (!LoadSoundTable(std::filesystem::path(contentDir) / kSoundTableFile, out.sounds, error))
-    problems.push_back("Mission scene: no named sounds: " + error);
+  if (const LoadStatus status = LoadClassTable(std::filesystem::path(contentDir) / kClassTableFile, out.classes); !status)
+    problems.push_back("Mission scene: no class table: " + status.message);
+  if (const LoadStatus status = LoadSoundTable(std::filesystem::path(contentDir) / kSoundTableFile, out.sounds); !status)
+    problems.push_back("Mission scene: no named sounds: " + status.message);
   return problems;
 }
 
