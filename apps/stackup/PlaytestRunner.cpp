@@ -173,6 +173,25 @@ std::string FormatPlaytestJson(const PlaytestOptions& o, const std::vector<Playt
   nlohmann::ordered_json ranks;
   for (std::size_t i = 0; i < kRanks.size(); ++i) ranks[kRanks[i]] = t.ranks[i];
   j["ranks"] = ranks;
+  // Each run on its own, so a designer can replay the odd one with its seed.
+  nlohmann::ordered_json each = nlohmann::ordered_json::array();
+  for (const PlaytestRun& r : runs) {
+    const char* end = r.outcome.end == MissionEnd::Capped ? "capped"
+                      : r.outcome.end == MissionEnd::Error ? "error"
+                      : r.outcome.report.complete          ? "complete"
+                                                           : "failed";
+    nlohmann::ordered_json one;
+    one["seed"] = r.seed;
+    one["end"] = end;
+    one["kills"] = r.outcome.report.kills;
+    one["intel"] = r.outcome.report.intel;
+    one["downs"] = r.outcome.downs;
+    one["rank"] = r.outcome.report.rank;
+    one["money_earned"] = r.outcome.report.moneyEarned;
+    one["seconds"] = Round2(r.outcome.report.seconds);
+    each.push_back(std::move(one));
+  }
+  j["results"] = std::move(each);
   return j.dump();
 }
 

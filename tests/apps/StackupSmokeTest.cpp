@@ -190,6 +190,8 @@ TEST_F(StackupProgram, APlaytestGivesTheSameTableTwice) {
   EXPECT_EQ(asJson.out.rfind("{\"event\":\"playtest\",\"map\":\"Clinic\",\"night\":false,\"runs\":3,", 0), 0u)
       << asJson.out;
   EXPECT_NE(asJson.out.find("\"capped\":3"), std::string::npos) << asJson.out;
+  EXPECT_NE(asJson.out.find("\"results\":[{\"seed\":1,\"end\":\"capped\","), std::string::npos) << asJson.out;
+  EXPECT_NE(asJson.out.find("{\"seed\":3,\"end\":\"capped\","), std::string::npos) << asJson.out;
 }
 
 struct BadRun {
