@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -19,6 +20,7 @@
 #include <iterator>
 #include <vector>
 
+#include "apps/stackup/AccountPrinter.h"
 #include "apps/stackup/HeadlessMission.h"
 #include "apps/stackup/TraceWriter.h"
 #include "engine/core/World.h"
@@ -341,6 +343,47 @@ TEST(HeadlessAutopilot, ClearsFoodCourtByDayInEightOfTenSeedsWhenGunsDoorsAndBag
   }
   ::testing::Test::RecordProperty("complete", complete);
   EXPECT_GE(complete, 8);
+}
+
+TEST(HeadlessAccount, SaysEachKillEachBagAndTheEnd) {
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&text, &size);
+  ASSERT_NE(out, nullptr);
+  AccountPrinter account(out);
+  auto gun = std::make_shared<StandInGun>();
+  HeadlessOptions o;
+  o.quiet = true;
+  o.prefs = kMemoryPrefs;
+  MissionSinks sinks;
+  sinks.onEvent = [&account](const MissionEvent& e) { account.Write(e); };
+  sinks.afterFrame = [gun](World& world) {
+    if (GameObject* doors = world.Find("Doors")) doors->SetActive(false);
+    (*gun)(world);
+    StandInBags(world);
+  };
+  const MissionOutcome outcome = RunMission(o, sinks);
+  std::fclose(out);
+  const std::string account_text(text, size);
+  std::free(text);
+  ASSERT_EQ(outcome.end, MissionEnd::Ended);
+  for (const char* line : {"] mission scene loaded, offline", "] map 'Food Court' loaded; staging\n",
+                           "] mission started: 11 hostiles, 4 intel bags; intro playing\n", "] placed on the map\n",
+                           "] hostile neutralised (1/11)\n", "] hostile neutralised (11/11)\n",
+                           "] intel bag collected (1/4)\n", "] extracted\n", "] mission complete\n"})
+    EXPECT_NE(account_text.find(line), std::string::npos) << "no '" << line << "' in:\n" << account_text;
+  const std::string earned = "] report: " + std::to_string(outcome.report.moneyEarned) + " M earned\n";
+  EXPECT_NE(account_text.find(earned), std::string::npos) << account_text;
+  // One line per kill and per bag, no more.
+  std::size_t kills = 0, bags = 0;
+  for (std::size_t at = account_text.find("hostile neutralised"); at != std::string::npos;
+       at = account_text.find("hostile neutralised", at + 1))
+    ++kills;
+  for (std::size_t at = account_text.find("intel bag collected"); at != std::string::npos;
+       at = account_text.find("intel bag collected", at + 1))
+    ++bags;
+  EXPECT_EQ(kills, static_cast<std::size_t>(outcome.report.kills));
+  EXPECT_EQ(bags, static_cast<std::size_t>(outcome.report.intel));
 }
 
 TEST(HeadlessTrace, EveryKindOfEventHasItsLine) {
