@@ -26,6 +26,9 @@ constexpr float kWalkTurn = 4.0f;
 constexpr float kAimTurn = 3.0f;
 // On target closer than this (degrees), the trigger is pulled.
 constexpr float kFireCone = 2.5f;
+// Seconds of one burst, and of trigger time after which a reload is worth a magazine.
+constexpr double kBurst = 1.2;
+constexpr double kReloadAfter = 2.0;
 // A hostile fought this long without falling is left for a while.
 constexpr double kEngageLimit = 15.0;
 // A bag stood on this long without being taken is not one the autopilot can take.
@@ -99,9 +102,11 @@ void Autopilot::Play(World& world, const Manager& m, Player& p, double now) {
     return;
   }
   // The fight is over: a fresh magazine before the next one.
-  if (firedSinceReload_ && now - lastSawTarget_ > 1.5) {
+  // The fight is over and most of a magazine went: a fresh one before the next fight. (A
+  // reload spends a whole magazine, so a few shots are not worth one.)
+  if (triggerHeld_ >= kReloadAfter && now - lastSawTarget_ > 1.5) {
     keys_.SetKey(KeyCode::R, true);
-    firedSinceReload_ = false;
+    triggerHeld_ = 0.0;
     return;
   }
   Walk(world, m, p, now);
@@ -125,8 +130,17 @@ bool Autopilot::Fight(World& world, const Manager& m, Player& p, double now) {
   keys_.SetAxis(Axis::MouseX, drag.x);
   keys_.SetAxis(Axis::MouseY, drag.y);
   if (AimError(cam->transform().forward(), to) < kFireCone) {
-    keys_.SetButton(Button::Fire1, true);
-    firedSinceReload_ = true;
+    // Bursts: the trigger is let go for one frame now and then, so an empty gun sees a fresh
+    // press (which reloads it) and the recoil settles.
+    if (burstFrom_ < 0) burstFrom_ = now;
+    if (now - burstFrom_ >= kBurst) {
+      burstFrom_ = -1.0;
+    } else {
+      keys_.SetButton(Button::Fire1, true);
+      triggerHeld_ += world.time().deltaTime();
+    }
+  } else {
+    burstFrom_ = -1.0;
   }
   return true;
 }

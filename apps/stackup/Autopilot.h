@@ -8,7 +8,9 @@
 //   target, reload when the fight is over); otherwise walks the navigation mesh to the nearest
 //   intel bag, then toward the nearest hostile left, then round the spawn points; taps a door
 //   that stands in its way; steps round traps it sees; taps the extraction button when it
-//   shows and nothing is left to do (or it has waited long enough, or is hurt). Hit by
+//   shows and nothing is left to do (or it has waited long enough, or is hurt). It fires in
+//   bursts of 1.2 s (an empty gun reloads on a fresh press) and reloads with R after a fight
+//   that took 2 s of trigger or more. Hit by
 //   something it cannot see, it turns round to look for it.
 // - Downed or after the end: lets go of everything.
 // It reads the World only as the screen would show it (the HUD, what is in view) plus where
@@ -59,7 +61,8 @@ class Autopilot {
   Ref<GameObject> goal_;
   double arrivedAt_ = -1.0;   // reached the goal at (negative: not there)
   double extractShownAt_ = -1.0;
-  bool firedSinceReload_ = false;
+  double triggerHeld_ = 0.0;  // seconds "Fire1" was held since the last reload
+  double burstFrom_ = -1.0;    // the current burst began (negative: none)
   double lastSawTarget_ = -1e9;
   double doorTappedAt_ = -1e9;
   int lastHealth_ = 0;

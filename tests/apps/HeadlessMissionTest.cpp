@@ -25,6 +25,7 @@
 #include "apps/stackup/TraceWriter.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputRecording.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
@@ -245,6 +246,35 @@ TEST_F(HeadlessMission, AHitFromOutOfSightTurnsTheViewRound) {
   ASSERT_TRUE(hit);
   EXPECT_LT(before, 200.0);
   EXPECT_NEAR(turned, 540.0, 12.0);
+}
+
+TEST_F(HeadlessMission, FireComesInBurstsAndALongFightEndsWithAReload) {
+  // Doors off, no gun: the hostiles it finds do not fall, so every burst runs its full 1.2 s.
+  HeadlessOptions o;
+  o.seconds = 90;
+  o.record = (dir_ / "run.input").string();
+  Play(o, [](World& world) {
+    if (GameObject* doors = world.Find("Doors")) doors->SetActive(false);
+  });
+  InputRecording rec;
+  std::string error;
+  ASSERT_TRUE(LoadInputRecording(o.record, rec, error)) << error;
+  std::vector<std::uint64_t> presses, releases, reloads;
+  for (const InputChange& c : rec.changes) {
+    if (c.kind == InputChange::Kind::ButtonDown && c.code == static_cast<int>(Button::Fire1)) presses.push_back(c.frame);
+    if (c.kind == InputChange::Kind::ButtonUp && c.code == static_cast<int>(Button::Fire1)) releases.push_back(c.frame);
+    if (c.kind == InputChange::Kind::KeyDown && c.code == static_cast<int>(KeyCode::R)) reloads.push_back(c.frame);
+  }
+  ASSERT_GE(presses.size(), 3u) << "it found something to shoot at";
+  ASSERT_GE(releases.size(), 2u);
+  // A full burst: held 72 frames (1.2 s), let go for one frame, pressed again.
+  bool fullBurst = false;
+  for (std::size_t i = 0; i + 1 < presses.size() && i < releases.size(); ++i)
+    if (releases[i] - presses[i] == 72 && presses[i + 1] == releases[i] + 1) fullBurst = true;
+  EXPECT_TRUE(fullBurst);
+  for (std::size_t i = 0; i < releases.size(); ++i) EXPECT_LE(releases[i] - presses[i], 72u) << "burst " << i;
+  ASSERT_FALSE(reloads.empty()) << "a 15 s fight ends with R";
+  EXPECT_GT(reloads.front(), presses.front() + 120) << "not before 2 s of trigger";
 }
 
 TEST_F(HeadlessMission, TheCapStopsAtItsLastFrame) {
