@@ -308,6 +308,10 @@ void Manager::ExtractNow() {
   Invoke("MissionFinish", 2.0f);
 }
 
+Transform* Manager::PersistentRoot() const { return GlobalParent ? &GlobalParent->transform() : nullptr; }
+
+Transform* Manager::HudCanvas() const { return ProgressBar ? ProgressBar->transform().parent() : nullptr; }
+
 void Manager::PlayerStarted(Player& started) {
   player = &started;
   UpdateAbilities();

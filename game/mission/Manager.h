@@ -59,6 +59,8 @@ class Manager : public Behaviour<Manager>, public PlayerMission {
   void HideCommands() override;
   void MapNightVisionOn() override;
   Player* LocalPlayer() const override { return player.get(); }
+  Transform* PersistentRoot() const override;
+  Transform* HudCanvas() const override;
 
   // --- called by other components ------------------------------------------------------
   // The local player's start: the host picks the map and publishes it, others read it;

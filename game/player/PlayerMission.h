@@ -10,6 +10,7 @@
 namespace stackup {
 
 class Player;
+class Transform;
 class World;
 
 class PlayerMission {
@@ -31,6 +32,10 @@ class PlayerMission {
   virtual void MapNightVisionOn() = 0;
   // This peer's own player, once it has started.
   virtual Player* LocalPlayer() const = 0;
+  // The mission scene's persistent root, which survives map loads (nullptr when none).
+  virtual Transform* PersistentRoot() const = 0;
+  // The mission HUD's canvas, parent of screen-space pieces (nullptr when none).
+  virtual Transform* HudCanvas() const = 0;
 
  protected:
   ~PlayerMission() = default;

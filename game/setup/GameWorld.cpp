@@ -15,9 +15,10 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
-#include "game/setup/MissionScene.h"
+#include "game/player/AvatarTemplate.h"
 #include "game/player/PlayerTemplate.h"
 #include "game/player/PlayerValues.h"
+#include "game/setup/MissionScene.h"
 #include "net/client/NetworkClient.h"
 
 namespace stackup {
@@ -69,6 +70,10 @@ LoadStatus InstallGameSystems(World& world, const GameWorldOptions& options,
   if (const LoadStatus loaded = LoadPlayerValues(dir / "player/player.json", values); !loaded)
     problem("Player: using the built-in values: " + loaded.message);
   RegisterPlayerTemplates(world, values);
+  AvatarValues avatar;
+  if (const LoadStatus loaded = LoadAvatarValues((dir / "player/avatar.json").string(), avatar); !loaded)
+    problem("Player avatar: using the built-in values: " + loaded.message);
+  RegisterAvatarTemplate(world, values, avatar);
 
   MissionSceneContent scene;
   scene.localPlayer = options.localPlayer;

@@ -29,10 +29,10 @@ struct GameWorldOptions {
 // Install PrefStore, Input (no source: nothing held), PhysicsWorld with the layer settings,
 // NavWorld, AnimatorSystem with the animator graphs, AudioSystem with the clip table,
 // RenderSystem, UiSystem and a NetworkClient over `transport` (none: offline only); register
-// "Players/LocalPlayer" and "Players/PlayerHud" with the player's values and the game's
-// scenes. Loads no scene. Call once, on a fresh World. A failed status holds one line per
-// content file that did not load (each also in the World's log); the World runs on with that
-// part's built-in value.
+// "Players/LocalPlayer" and "Players/PlayerHud" with the player's values, "Players/PlayerAvatar"
+// with the avatar's, and the game's scenes. Loads no scene. Call once, on a fresh World. A
+// failed status holds one line per content file that did not load (each also in the World's
+// log); the World runs on with that part's built-in value.
 LoadStatus InstallGameSystems(World& world, const GameWorldOptions& options,
                                    std::unique_ptr<net::ClientTransport> transport = nullptr);
 

@@ -54,7 +54,7 @@ TEST_P(StagingText, CountsPlayersOrInvitesToStep) {
   if (c.onlinePlayers == 0) {
     EXPECT_EQ(Board(peers[0].manager()->roomcodeText), "Offline");
   } else {
-    EXPECT_EQ(Board(peers[0].manager()->roomcodeText), "Code : ");  // no code stored in these stores
+    EXPECT_EQ(Board(peers[0].manager()->roomcodeText), "Code : 11111");  // the scene stores the default code
     EXPECT_EQ(Board(peers[0].manager()->serverText), "Server : Asia");
   }
 }
