@@ -37,7 +37,6 @@
 #include "game/mission/Manager.h"
 #include "game/mission/NetViewDestroy.h"
 #include "game/player/Player.h"
-#include "net/client/NetworkView.h"
 
 namespace stackup {
 namespace {
@@ -186,15 +185,12 @@ TEST_F(HeadlessMission, ARecordingReplaysToTheSameEventsAndReportFrameForFrame) 
 }
 
 TEST_F(HeadlessMission, EveryoneDownFailsTheMissionWithTheFailReport) {
-  // The player is knocked down 2 s after being placed (as a hostile's burst would). Until
-  // the players' avatars exist, whose downed flags the host counts, the test sends the
-  // host's verdict itself once the player is down.
+  // The player is knocked down 2 s after being placed (as a hostile's burst would); its
+  // avatar is down too, so the host (this peer) fails the mission for everyone.
   const auto knockedDown = [](World& world) {
     Manager* m = MissionController(world);
     Player* p = m ? m->player.get() : nullptr;
-    if (!p || !m->PlayerOnLevel || m->GameEnd) return;
-    if (!p->Downed && world.time().timeAsDouble() > 13.5) p->TakeDamage(500);
-    else if (p->Downed && !m->GameEnd) m->pv->RPC("MissionFailedRPC", net::RpcTarget::ToAll);
+    if (p && m->PlayerOnLevel && !m->GameEnd && !p->Downed && world.time().timeAsDouble() > 13.5) p->TakeDamage(500);
   };
   HeadlessOptions o;
   const Played run = Play(o, knockedDown);
