@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/nav/NavWorld.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "game/mission/LevelHolder.h"
@@ -195,17 +196,23 @@ GameObject* Autopilot::ChooseGoal(const Manager& m, const Player& p, double now)
 
 Vec2 Autopilot::AvoidTraps(World& world, const Player& p, Vec2 stick) {
   const Transform& body = p.transform();
+  std::vector<Vec3> near;
   for (const char* tag : {"Mine", "MineString"}) {
     for (const GameObject* trap : world.FindGameObjectsWithTag(tag)) {
-      const Vec3 away = Flat(body.position() - trap->transform().position());
-      const float d = away.Magnitude();
-      if (d >= kTrapDistance || d < 1e-3f) continue;
-      const float push = (kTrapDistance - d) / kTrapDistance;
-      stick = stick + Vec2{Dot(away, body.right()), Dot(away, body.forward())} * (push / d);
+      // From the nearest point of the trap's shape: a tripwire is long and thin.
+      Vec3 nearest = trap->transform().position();
+      float best = std::numeric_limits<float>::max();
+      for (const Collider* c : trap->GetComponents<Collider>()) {
+        const Vec3 point = c->ClosestPoint(body.position());
+        if (const float d = FlatDistance(point, body.position()); d < best) {
+          best = d;
+          nearest = point;
+        }
+      }
+      near.push_back(nearest);
     }
   }
-  const float length = stick.Magnitude();
-  return length > 1.0f ? stick * (1.0f / length) : stick;
+  return StickAwayFrom(body.position(), body.forward(), body.right(), near, kTrapDistance, stick);
 }
 
 void Autopilot::Walk(World& world, const Manager& m, Player& p, double now) {

@@ -26,6 +26,20 @@ Vec2 StickToward(const Vec3& from, const Vec3& to, const Vec3& forward, const Ve
   return stick * (1.0f / length);
 }
 
+Vec2 StickAwayFrom(const Vec3& at, const Vec3& forward, const Vec3& right, const std::vector<Vec3>& points,
+                   float distance, Vec2 stick) {
+  for (const Vec3& p : points) {
+    Vec3 away = at - p;
+    away.y = 0.0f;
+    const float d = away.Magnitude();
+    if (d >= distance || d < 1e-3f) continue;
+    const float push = (distance - d) / distance;
+    stick = stick + Vec2{Dot(away, right), Dot(away, forward)} * (push / d);
+  }
+  const float length = stick.Magnitude();
+  return length > 1.0f ? stick * (1.0f / length) : stick;
+}
+
 void NavSteering::SetGoal(const Vec3& goal) {
   if (hasGoal_ && Distance(goal, goal_) < 0.5f) return;
   goal_ = goal;

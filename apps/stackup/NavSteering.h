@@ -44,4 +44,9 @@ class NavSteering {
 // `forward`/`right` from `from` toward `to` on the ground plane; zero when already there.
 Vec2 StickToward(const Vec3& from, const Vec3& to, const Vec3& forward, const Vec3& right);
 
+// `stick` pushed away (on the ground plane) from each of `points` nearer than `distance` to
+// `at`, the harder the nearer (a full push at the point itself), and cut to length 1.
+Vec2 StickAwayFrom(const Vec3& at, const Vec3& forward, const Vec3& right, const std::vector<Vec3>& points,
+                   float distance, Vec2 stick);
+
 }  // namespace stackup

@@ -68,6 +68,27 @@ TEST(AutopilotLook, StickPointsAtTheGoalInTheBodysFrame) {
   }
 }
 
+TEST(AutopilotLook, TrapsNearerThanTheirDistancePushTheWalkAside) {
+  struct Case {
+    std::vector<Vec3> traps;
+    Vec2 stick;     // before
+    Vec2 expected;  // after
+  };
+  const Vec3 at{0, 1, 0}, forward{0, 0, 1}, right{1, 0, 0};
+  const Case cases[] = {
+      {{}, {0, 1}, {0, 1}},                                // nothing near
+      {{{0, 0, 2.5f}}, {0, 1}, {0, 1}},                    // exactly at the distance: no push
+      {{{1.25f, 0, 0}}, {0, 1}, {-0.5f / std::sqrt(1.25f), 1 / std::sqrt(1.25f)}},  // half-way, on the right: half a push left
+      {{{0, 5, 1}}, {0, 0}, {0, -0.6f}},                   // height does not count: 1 m ahead pushes back by 0.6
+      {{{-1, 0, 0}, {1, 0, 0}}, {0, 1}, {0, 1}},           // one each side: the pushes cancel
+  };
+  for (const Case& c : cases) {
+    const Vec2 s2 = StickAwayFrom(at, forward, right, c.traps, 2.5f, c.stick);
+    EXPECT_NEAR(s2.x, c.expected.x, 1e-5f) << c.traps.size();
+    EXPECT_NEAR(s2.y, c.expected.y, 1e-5f) << c.traps.size();
+  }
+}
+
 TEST(AutopilotLook, NoHeadwayIsCountedFromTheLastThirtyCentimetres) {
   NavSteering steer;
   steer.SetGoal({10, 0, 0});
