@@ -57,6 +57,9 @@ LoadStatus InstallGameSystems(World& world, const GameWorldOptions& options,
   AnimatorSystem& anims = world.Install(std::make_unique<AnimatorSystem>(world));
   if (const LoadStatus graphs = anims.LoadControllers(dir / "animators"); !graphs) problems.push_back(graphs.message);
 
+  // Clips the graphs' states play; a missing or broken clip leaves its state without motion.
+  if (const LoadStatus clips = anims.LoadClips(dir / "animators/clips"); !clips) problems.push_back(clips.message);
+
   AudioSystem& audio = world.Install(std::make_unique<AudioSystem>(world));
   if (const LoadStatus clips = audio.LoadClipTable(dir / "audio/clips.json"); !clips)
     problems.push_back(clips.message);
@@ -69,6 +72,8 @@ LoadStatus InstallGameSystems(World& world, const GameWorldOptions& options,
   PlayerValues values;
   if (const LoadStatus loaded = LoadPlayerValues(dir / "player/player.json", values); !loaded)
     problem("Player: using the built-in values: " + loaded.message);
+  if (const LoadStatus moves = LoadMovementValues((dir / "player/movement.json").string(), values.movement); !moves)
+    problem("Player: using the built-in movement values: " + moves.message);
   RegisterPlayerTemplates(world, values);
   AvatarValues avatar;
   if (const LoadStatus loaded = LoadAvatarValues((dir / "player/avatar.json").string(), avatar); !loaded)
