@@ -31,7 +31,7 @@ constexpr float kFireCone = 2.5f;
 constexpr double kBurst = 1.2;
 constexpr double kReloadAfter = 2.0;
 // A hostile fought this long without falling is left for a while.
-constexpr double kEngageLimit = 15.0;
+constexpr double kEngageLimit = 10.0;
 // A bag stood on this long without being taken is not one the autopilot can take.
 constexpr double kStandLimit = 3.0;
 // After the extraction button shows, it waits this long for the rest before leaving.
@@ -40,6 +40,11 @@ constexpr double kExtractPatience = 150.0;
 // turn and a half), looking for the shooter.
 constexpr float kLookRoundTurn = 6.0f;
 constexpr double kLookRoundSeconds = 1.5;
+// A goal it has got no nearer to for this long is left for a minute.
+constexpr double kNoCloserLimit = 20.0;
+// Held up this long (after any door tap has had its time), it steps aside for a moment.
+constexpr double kUnstickAfter = 1.5;
+constexpr double kUnstickSeconds = 0.8;
 // Seconds a door is given to open after a tap before it is tapped again.
 constexpr double kDoorSwing = 2.0;
 // Traps nearer than this push the walk aside.
@@ -120,7 +125,7 @@ bool Autopilot::Fight(World& world, const Manager& m, Player& p, double now) {
   if (!target) return false;
   lastSawTarget_ = now;
   if (targeting_.engagedFor(now) > kEngageLimit) {
-    targeting_.Ignore(*target, now + 30.0);
+    targeting_.GiveUp(*target, now, 30.0);
     return false;
   }
   steering_.ResetProgress();
@@ -232,13 +237,26 @@ void Autopilot::Walk(World& world, const Manager& m, Player& p, double now) {
         next = spawns[nextSpawn_ % spawns.size()].get();
       }
     }
-    if (next != goal) arrivedAt_ = -1.0;
+    if (next != goal) {
+      arrivedAt_ = -1.0;
+      closestToGoal_ = std::numeric_limits<float>::max();
+    }
     goal_ = next;
     goal = next;
   }
   if (!goal) return;
   const Vec3 target = goal->transform().position();
   steering_.SetGoal(target);
+  // Going round in circles (a leaf or a corner it cannot get past): on to something else.
+  if (const float d = Distance(at, target); d < closestToGoal_ - 0.5f) {
+    closestToGoal_ = d;
+    closerAt_ = now;
+  } else if (now - closerAt_ > kNoCloserLimit) {
+    closestToGoal_ = std::numeric_limits<float>::max();
+    closerAt_ = now;
+    GiveUp(*goal, now, 60.0);
+    return;
+  }
 
   const bool hostile = goal->CompareTag("enemy");
   if (steering_.Arrived(at, hostile ? 2.5f : 0.6f)) {
@@ -252,7 +270,15 @@ void Autopilot::Walk(World& world, const Manager& m, Player& p, double now) {
 
   const Vec3 next = steering_.NextPoint(world.Get<NavWorld>(), at, now);
   const Transform& body = p.transform();
-  const Vec2 stick = AvoidTraps(world, p, StickToward(at, next, body.forward(), body.right()));
+  Vec2 walk = StickToward(at, next, body.forward(), body.right());
+  // Held up by something that is no door to tap (an open leaf, a corner): step back and to
+  // one side for a moment, the other side the next time.
+  if (steering_.stuckFor(now) > kUnstickAfter && now >= unstickUntil_ && now - doorTappedAt_ > kDoorSwing) {
+    unstickUntil_ = now + kUnstickSeconds;
+    unstickSide_ = -unstickSide_;
+  }
+  if (now < unstickUntil_) walk = Vec2{unstickSide_ * 0.8f, -0.6f};
+  const Vec2 stick = AvoidTraps(world, p, walk);
   keys_.SetAxis(Axis::Horizontal, stick.x);
   keys_.SetAxis(Axis::Vertical, stick.y);
   steering_.NoteProgress(at, now);

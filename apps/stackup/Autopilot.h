@@ -6,8 +6,8 @@
 // - Staging: walks into the start zone, then lets go through the intro.
 // - On the map: shoots a hostile it can see (aim with the look drag, hold "Fire1" once on
 //   target, reload when the fight is over); otherwise walks the navigation mesh to the nearest
-//   intel bag, then toward the nearest hostile left, then round the spawn points; taps a door
-//   that stands in its way; steps round traps it sees; taps the extraction button when it
+//   intel bag, then toward the nearest hostile left, then round the spawn points; taps a shut
+//   door that stands in its way and steps aside from whatever else holds it up; steps round traps it sees; taps the extraction button when it
 //   shows and nothing is left to do (or it has waited long enough, or is hurt). It fires in
 //   bursts of 1.2 s (an empty gun reloads on a fresh press) and reloads with R after a fight
 //   that took 2 s of trigger or more. Hit by
@@ -60,11 +60,16 @@ class Autopilot {
   std::vector<Skipped> skipped_;
   Ref<GameObject> goal_;
   double arrivedAt_ = -1.0;   // reached the goal at (negative: not there)
+  float closestToGoal_ = 3.4e38f;  // nearest it has been to the goal
+  double closerAt_ = 0.0;          // ... since
+
   double extractShownAt_ = -1.0;
   double triggerHeld_ = 0.0;  // seconds "Fire1" was held since the last reload
   double burstFrom_ = -1.0;    // the current burst began (negative: none)
   double lastSawTarget_ = -1e9;
   double doorTappedAt_ = -1e9;
+  double unstickUntil_ = -1e9;
+  float unstickSide_ = 1.0f;
   int lastHealth_ = 0;
   double hurtAt_ = -1e9;
   std::size_t nextSpawn_ = 0;

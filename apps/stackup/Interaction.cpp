@@ -2,9 +2,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/input/ScriptedInputSource.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
+#include "game/equipment/Furniture.h"
 
 namespace stackup {
 
@@ -33,7 +35,11 @@ bool Interaction::TapAhead(ScriptedInputSource& keys, PhysicsWorld* physics, con
                            float reach, double now) {
   if (!physics) return false;
   const Transform& view = cam.transform();
-  if (!physics->Raycast(view.position(), view.forward(), reach, tappable)) return false;
+  const auto hit = physics->Raycast(view.position(), view.forward(), reach, tappable);
+  if (!hit || !hit->collider) return false;
+  // An open door is seen to be open: a tap would only shut it again.
+  if (const Furniture* piece = hit->collider->gameObject().GetComponentInParent<Furniture>(); piece && piece->open)
+    return false;
   const Vec3 middle = cam.ViewportToScreenPoint({0.5f, 0.5f, 1.0f});
   return Tap(keys, {middle.x, middle.y}, now);
 }

@@ -22,7 +22,8 @@ class Interaction {
   // Tap the centre of a HUD element (its RectTransform's rectangle on the screen).
   bool TapElement(ScriptedInputSource& keys, const GameObject& element, double now);
   // Tap what the middle of the view rests on when it is a solid of `tappable` layers within
-  // `reach` metres (a door in the way). True when a tap went down.
+  // `reach` metres (a door in the way) and not a piece of furniture that is open already.
+  // True when a tap went down.
   bool TapAhead(ScriptedInputSource& keys, PhysicsWorld* physics, const Camera& cam, std::uint32_t tappable,
                 float reach, double now);
 

@@ -77,6 +77,14 @@ void Targeting::Ignore(GameObject& o, double until) {
   if (current_.get() == &o) current_ = nullptr;
 }
 
+void Targeting::GiveUp(GameObject& o, double now, double seconds) {
+  std::erase_if(givenUp_, [](const GivenUp& g) { return !g.object; });
+  auto it = std::find_if(givenUp_.begin(), givenUp_.end(), [&](const GivenUp& g) { return g.object.get() == &o; });
+  if (it == givenUp_.end()) it = givenUp_.insert(givenUp_.end(), {&o, 0});
+  Ignore(o, now + seconds * static_cast<double>(1 << std::min(it->times, 10)));
+  ++it->times;
+}
+
 bool Targeting::Ignored(const GameObject& o, double now) const {
   return std::any_of(ignored_.begin(), ignored_.end(),
                      [&](const Ignoring& i) { return i.object.get() == &o && i.until > now; });

@@ -34,6 +34,9 @@ class Targeting {
   double engagedFor(double now) const { return current_ ? now - engagedAt_ : 0.0; }
   // Leave `o` alone until `until`.
   void Ignore(GameObject& o, double until);
+  // Give up on `o` once more: left alone for `seconds`, doubled each time before (one that
+  // cannot be hurt is soon left for good).
+  void GiveUp(GameObject& o, double now, double seconds);
   bool Ignored(const GameObject& o, double now) const;
 
  private:
@@ -45,6 +48,11 @@ class Targeting {
   double engagedAt_ = 0.0;
   double scannedAt_ = -1e9;
   std::vector<Ignoring> ignored_;
+  struct GivenUp {
+    Ref<GameObject> object;
+    int times;
+  };
+  std::vector<GivenUp> givenUp_;
 };
 
 }  // namespace stackup

@@ -49,10 +49,13 @@ Manager* MissionController(World& world) {
   return nullptr;
 }
 
-// Every hostile of the map falls at once, 5 s after the player is placed.
-void HostilesFall(World& world) {
+// Every hostile of the map falls and every bag is taken at once, 5.5 s after the player is
+// placed (the hostiles' deaths and the bags' pick-ups would raise these counters).
+void ObjectivesDone(World& world) {
   Manager* m = MissionController(world);
-  if (m && m->PlayerOnLevel && !m->GameEnd && world.time().timeAsDouble() > 16.5) m->EnemiesKilled = m->EnemiesKilledNeeded;
+  if (!m || !m->PlayerOnLevel || m->GameEnd || m->EnemiesKilled > 0 || world.time().timeAsDouble() <= 16.5) return;
+  m->EnemiesKilled = m->EnemiesKilledNeeded;
+  m->BagsCollected = m->BagsNeeded;
 }
 
 struct Played {
@@ -110,47 +113,47 @@ TEST_F(HeadlessMission, ExtractionEndsItAndTheReportLineIsTheScreenAndTheStore) 
   }
   HeadlessOptions o;
   o.prefs = store;
-  const Played run = Play(o, HostilesFall);
+  const Played run = Play(o, ObjectivesDone);
   ASSERT_EQ(run.outcome.end, MissionEnd::Ended) << run.outcome.error;
   const ReportLine& r = run.outcome.report;
 
-  // Food Court keeps 11 hostiles and 4 bags: 11 neutralised, no bag, extracted.
-  // Reward 5·11 + 100 = 155 M; score 55 / (55 + 20) = 0.733: above 0.7, not 0.8, so "C".
+  // Food Court keeps 11 hostiles and 4 bags: all neutralised and taken, then extracted.
+  // Reward 5·11 + 10·4 + 100 = 195 M; score (55 + 20) / (55 + 20) = 1: "S".
   EXPECT_EQ(r.map, "Food Court");
   EXPECT_FALSE(r.night);
   EXPECT_TRUE(r.complete);
   EXPECT_EQ(r.kills, 11);
-  EXPECT_EQ(r.intel, 0);
+  EXPECT_EQ(r.intel, 4);
   EXPECT_EQ(r.intelNeeded, 4);
   EXPECT_EQ(r.surrenderedKilled, 0);
-  EXPECT_EQ(r.rank, "C");
-  EXPECT_EQ(r.moneyEarned, 155);
-  EXPECT_EQ(r.moneyTotal, 40 + 155);
+  EXPECT_EQ(r.rank, "S");
+  EXPECT_EQ(r.moneyEarned, 195);
+  EXPECT_EQ(r.moneyTotal, 40 + 195);
 
   // The screen said the same.
   EXPECT_EQ(run.kills, "11 Hostiles Neutralized : 55 M");
-  EXPECT_EQ(run.intel, "0 Intel Collected : 0 M");
+  EXPECT_EQ(run.intel, "4 Intel Collected : 40 M");
   EXPECT_EQ(run.surrendered, "0 Surrendered Hostiles Killed : + Rank");
   EXPECT_EQ(run.complete, "Mission Complete : 100 M");
-  EXPECT_EQ(run.rank, "C");
-  EXPECT_EQ(run.earned, "155 M earned");
-  EXPECT_EQ(run.storedMoney, 195);
+  EXPECT_EQ(run.rank, "S");
+  EXPECT_EQ(run.earned, "195 M earned");
+  EXPECT_EQ(run.storedMoney, 235);
 
   // The store on disk kept it after the run.
   World world;
   PrefSettings settings;
   settings.path = store;
   const PrefStore prefs(world, settings);
-  EXPECT_EQ(Read(prefs, pref::Money), 195);
+  EXPECT_EQ(Read(prefs, pref::Money), 235);
 
   EXPECT_EQ(FormatReportLine(r),
-            "{\"event\":\"report\",\"map\":\"Food Court\",\"night\":false,\"complete\":true,\"kills\":11,\"intel\":0,"
-            "\"intel_needed\":4,\"surrendered_killed\":0,\"rank\":\"C\",\"money_earned\":155,\"money_total\":195,"
-            "\"seconds\":165.48}");
-  // The start is at 1.05 s (the player walks into the zone); the button shows at 16.53 s
-  // and, with bags still out, the autopilot waits its 150 s of patience before tapping it,
-  // at 166.53 s: to the frame.
-  EXPECT_NEAR(r.seconds, 165.48, 0.5 / 60.0);
+            "{\"event\":\"report\",\"map\":\"Food Court\",\"night\":false,\"complete\":true,\"kills\":11,\"intel\":4,"
+            "\"intel_needed\":4,\"surrendered_killed\":0,\"rank\":\"S\",\"money_earned\":195,\"money_total\":235,"
+            "\"seconds\":15.48}");
+  // The start is at 1.05 s (the player walks into the zone); the counters rise after frame
+  // 990 (the float clock reads a hair over 16.5 s there), the button shows in the next frame,
+  // the autopilot taps it in the one after, at 16.533 s: 15.483 s, to the frame.
+  EXPECT_NEAR(r.seconds, 15.4833, 0.5 / 60.0);
 }
 
 TEST_F(HeadlessMission, ARecordingReplaysToTheSameEventsAndReportFrameForFrame) {
@@ -158,7 +161,7 @@ TEST_F(HeadlessMission, ARecordingReplaysToTheSameEventsAndReportFrameForFrame) 
   o.night = true;
   o.seed = 5;
   o.record = (dir_ / "run.input").string();
-  const Played recorded = Play(o, HostilesFall);
+  const Played recorded = Play(o, ObjectivesDone);
   ASSERT_EQ(recorded.outcome.end, MissionEnd::Ended) << recorded.outcome.error;
   ASSERT_TRUE(recorded.outcome.report.complete);
   // The extraction was a tap, and the tap is in the file.
@@ -170,7 +173,7 @@ TEST_F(HeadlessMission, ARecordingReplaysToTheSameEventsAndReportFrameForFrame) 
   HeadlessOptions replay = o;
   replay.record.clear();
   replay.script = o.record;
-  const Played replayed = Play(replay, HostilesFall);
+  const Played replayed = Play(replay, ObjectivesDone);
   ASSERT_EQ(replayed.outcome.end, MissionEnd::Ended) << replayed.outcome.error;
   EXPECT_EQ(replayed.outcome.frames, recorded.outcome.frames);
   EXPECT_EQ(FormatReportLine(replayed.outcome.report), FormatReportLine(recorded.outcome.report));
@@ -181,7 +184,7 @@ TEST_F(HeadlessMission, ARecordingReplaysToTheSameEventsAndReportFrameForFrame) 
   // Without the autopilot's tap nothing extracts: the replay really follows the file.
   std::ofstream(o.record) << "stackup-input 1\n0 end\n";
   replay.seconds = 120;
-  EXPECT_EQ(Play(replay, HostilesFall).outcome.end, MissionEnd::Capped);
+  EXPECT_EQ(Play(replay, ObjectivesDone).outcome.end, MissionEnd::Capped);
 }
 
 TEST_F(HeadlessMission, EveryoneDownFailsTheMissionWithTheFailReport) {
