@@ -101,6 +101,42 @@ TEST_F(StackupProgram, ACappedRunTellsWhereItGotAndExitsTwo) {
   EXPECT_EQ(run.out.find("\"event\":\"report\""), std::string::npos) << "no report without an end";
 }
 
+// The whole number after `"key":` in a JSON line, or -1.
+long long JsonNumber(const std::string& line, const std::string& key) {
+  const std::size_t at = line.find("\"" + key + "\":");
+  if (at == std::string::npos) return -1;
+  return std::stoll(line.substr(at + key.size() + 3));
+}
+
+TEST_F(StackupProgram, AnEndedMissionPrintsTheReportLineAndPaysTheStore) {
+  // The real flow end to end: doors tapped open, bags taken, the extraction button tapped.
+  // Seed 4 ends its mission within the cap.
+  const fs::path file = dir_ / "prefs.db";
+  const ProgramRun run = Stackup({"--seed", "4", "--prefs", file.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  const std::vector<std::string> reports = LinesStarting(run.out, "{\"event\":\"report\",\"map\":\"Food Court\",");
+  ASSERT_EQ(reports.size(), 1u) << run.out;
+  const std::string& report = reports.front();
+  EXPECT_EQ(run.out.substr(run.out.size() - report.size() - 1), report + "\n") << "the report is the last line";
+  World world;
+  PrefSettings settings;
+  settings.path = file.string();
+  const PrefStore store(world, settings);
+  EXPECT_EQ(JsonNumber(report, "money_total"), Read(store, pref::Money)) << report;
+  EXPECT_EQ(JsonNumber(report, "money_earned"), Read(store, pref::Money)) << "a fresh store held nothing before";
+  // Each bag the account told of is on the report: 10 M each, with 5 M a hostile and 100 M
+  // for the extraction.
+  const long long bags = JsonNumber(report, "intel"), kills = JsonNumber(report, "kills");
+  std::size_t told = 0;
+  for (std::size_t at = run.out.find("intel bag collected"); at != std::string::npos;
+       at = run.out.find("intel bag collected", at + 1))
+    ++told;
+  EXPECT_EQ(static_cast<long long>(told), bags);
+  const bool complete = report.find("\"complete\":true") != std::string::npos;
+  EXPECT_EQ(JsonNumber(report, "money_earned"), 5 * kills + 10 * bags + (complete ? 100 : 0)) << report;
+  EXPECT_EQ(run.out.find("] extracted\n") != std::string::npos, complete) << run.out;
+}
+
 TEST_F(StackupProgram, TheCapIsCountedInWholeFrames) {
   // 0.5 s is 30 frames: the trace's end is frame 29, the last one stepped.
   const fs::path trace = dir_ / "trace.jsonl";
