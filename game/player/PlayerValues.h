@@ -62,6 +62,6 @@ LoadStatus ParsePlayerValues(std::string_view text, std::string_view fileName, P
 // Read and parse a values file.
 LoadStatus LoadPlayerValues(const std::filesystem::path& path, PlayerValues& out);
 // content/player/player.json of this source tree.
-std::string DefaultPlayerValuesPath();
+std::filesystem::path DefaultPlayerValuesPath();
 
 }  // namespace stackup

@@ -15,9 +15,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
-#include "game/player/AvatarTemplate.h"
-#include "game/player/PlayerTemplate.h"
-#include "game/player/PlayerValues.h"
+#include "game/setup/GameTemplates.h"
 #include "game/setup/MissionScene.h"
 #include "net/client/NetworkClient.h"
 
@@ -34,7 +32,7 @@ std::string ContentDirOf(const GameWorldOptions& options) {
 }
 
 LoadStatus InstallGameSystems(World& world, const GameWorldOptions& options,
-                                   std::unique_ptr<net::ClientTransport> transport) {
+                              std::unique_ptr<net::ClientTransport> transport) {
   std::vector<std::string> problems;
   const std::string content = ContentDirOf(options);
   const fs::path dir(content);
@@ -69,16 +67,7 @@ LoadStatus InstallGameSystems(World& world, const GameWorldOptions& options,
   net::NetworkClient& net = world.Install(std::make_unique<net::NetworkClient>(world, std::move(transport)));
   net.settings() = options.network;
 
-  PlayerValues values;
-  if (const LoadStatus loaded = LoadPlayerValues(dir / "player/player.json", values); !loaded)
-    problem("Player: using the built-in values: " + loaded.message);
-  if (const LoadStatus moves = LoadMovementValues((dir / "player/movement.json").string(), values.movement); !moves)
-    problem("Player: using the built-in movement values: " + moves.message);
-  RegisterPlayerTemplates(world, values);
-  AvatarValues avatar;
-  if (const LoadStatus loaded = LoadAvatarValues((dir / "player/avatar.json").string(), avatar); !loaded)
-    problem("Player avatar: using the built-in values: " + loaded.message);
-  RegisterAvatarTemplate(world, values, avatar);
+  RegisterGameTemplates(world, dir, problems);
 
   MissionSceneContent scene;
   scene.localPlayer = options.localPlayer;
