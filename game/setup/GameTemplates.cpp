@@ -1,6 +1,8 @@
 #include "game/setup/GameTemplates.h"
 
 #include "engine/core/World.h"
+#include "game/ai/HostileKinds.h"
+#include "game/ai/HostileTemplates.h"
 #include "game/player/AvatarTemplate.h"
 #include "game/player/MovementValues.h"
 #include "game/player/PlayerTemplate.h"
@@ -24,6 +26,11 @@ void RegisterGameTemplates(World& world, const std::filesystem::path& contentDir
   if (const LoadStatus loaded = LoadAvatarValues((contentDir / "player/avatar.json").string(), avatar); !loaded)
     problem("Player avatar: using the built-in values: " + loaded.message);
   RegisterAvatarTemplate(world, values, avatar);
+
+  auto hostiles = std::make_shared<HostileKindTable>(HostileKindTable::Defaults());
+  if (const LoadStatus loaded = LoadHostileKinds((contentDir / "tables/hostiles.json").string(), *hostiles); !loaded)
+    problem("Hostiles: using the built-in table: " + loaded.message);
+  RegisterHostileTemplates(world, hostiles);
 }
 
 }  // namespace stackup
