@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -142,6 +144,15 @@ class World {
   }
   const ComponentIndex& componentIndex() const { return index_; }
 
+  // --- state a game class shares among its instances ("class-wide", so per World) ---------
+  // The World's one T, made on first use (T default-constructible); freed with the World.
+  template <class T>
+  T& Shared() {
+    std::shared_ptr<void>& slot = shared_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+
   // --- used by components ----------------------------------------------------------------
   TimerQueue& timers() { return timers_; }
   SequenceRunner& sequences() { return sequences_; }
@@ -179,6 +190,7 @@ class World {
   FrameProfile* profile_ = nullptr;
   SequenceRunner sequences_;
   std::array<std::unique_ptr<WorldSystem>, static_cast<std::size_t>(SystemSlot::Count)> systems_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::array<std::vector<Component*>, 3> lists_;  // Update, LateUpdate, FixedUpdate

@@ -52,6 +52,8 @@ Manager* MissionController(World& world) {
 // Every hostile of the map falls and every bag is taken at once, 5.5 s after the player is
 // placed (the hostiles' deaths and the bags' pick-ups would raise these counters).
 void ObjectivesDone(World& world) {
+  // The map's own hostiles stay out of it, so the figures are the stand-in's alone.
+  if (GameObject* hostiles = world.Find("Enemies")) hostiles->SetActive(false);
   Manager* m = MissionController(world);
   if (!m || !m->PlayerOnLevel || m->GameEnd || m->EnemiesKilled > 0 || world.time().timeAsDouble() <= 16.5) return;
   m->EnemiesKilled = m->EnemiesKilledNeeded;
@@ -231,6 +233,8 @@ TEST_F(HeadlessMission, AHitFromOutOfSightTurnsTheViewRound) {
   HeadlessOptions o;
   o.seconds = 16;
   Play(o, [&](World& world) {
+    // Nothing in view to fight: the map's hostiles stay out of it.
+    if (GameObject* hostiles = world.Find("Enemies")) hostiles->SetActive(false);
     Manager* m = MissionController(world);
     Player* p = m ? m->player.get() : nullptr;
     if (!p || !m->PlayerOnLevel) return;
