@@ -108,6 +108,17 @@ long long JsonNumber(const std::string& line, const std::string& key) {
   return std::stoll(line.substr(at + key.size() + 3));
 }
 
+TEST_F(StackupProgram, WithNoArgumentsItPlaysFoodCourtByDayToTheReport) {
+  const ProgramRun run = Stackup({});
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  for (const char* line : {"] map 'Food Court' loaded; staging\n", "] placed on the map\n", "] hostile neutralised (1/11)\n",
+                           "] extracted\n", "] mission complete\n"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << "no '" << line << "' in:\n" << run.out;
+  const std::vector<std::string> reports = LinesStarting(run.out, "{\"event\":\"report\",\"map\":\"Food Court\",\"night\":false,\"complete\":true,");
+  ASSERT_EQ(reports.size(), 1u) << run.out;
+  EXPECT_EQ(run.out.substr(run.out.size() - reports.front().size() - 1), reports.front() + "\n");
+}
+
 TEST_F(StackupProgram, AnEndedMissionPrintsTheReportLineAndPaysTheStore) {
   // The real flow end to end: doors tapped open, bags taken, the extraction button tapped.
   // Seed 4 ends its mission within the cap.
