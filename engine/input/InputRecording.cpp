@@ -55,6 +55,7 @@ const char* Verb(InputChange::Kind kind) {
     case InputChange::Kind::ButtonDown: return "press";
     case InputChange::Kind::ButtonUp: return "release";
     case InputChange::Kind::Axis: return "axis";
+    case InputChange::Kind::Pointer: return "point";
   }
   return "?";
 }
@@ -64,7 +65,7 @@ const char* Verb(InputChange::Kind kind) {
 std::string WriteInputRecording(const InputRecording& recording) {
   std::string out;
   out += std::string(kMagic) + " " + std::to_string(kVersion) + "\n";
-  out += "# frame down|up <key code> | press|release <button> | axis <value> <axis> | end\n";
+  out += "# frame down|up <key code> | press|release <button> | axis <value> <axis> | point <x> <y> | end\n";
   for (const InputChange& c : recording.changes) {
     out += std::to_string(c.frame);
     out += ' ';
@@ -79,6 +80,11 @@ std::string WriteInputRecording(const InputRecording& recording) {
         out += FormatFloat(c.value);
         out += ' ';
         out += AxisName(static_cast<Axis>(c.code));
+        break;
+      case InputChange::Kind::Pointer:
+        out += FormatFloat(c.value);
+        out += ' ';
+        out += FormatFloat(c.value2);
         break;
     }
     out += '\n';
@@ -177,6 +183,14 @@ LoadStatus ParseInputRecording(std::string_view text, InputRecording& out) {
       change.kind = InputChange::Kind::Axis;
       change.code = static_cast<int>(*axis);
       change.value = value;
+    } else if (verb == "point") {
+      if (tokens.size() != 4) return fail("expected x and y after 'point'");
+      float x = 0.0f, y = 0.0f;
+      if (!ParseNumber(tokens[2], x) || !std::isfinite(x)) return fail("bad pointer x '" + std::string(tokens[2]) + "'");
+      if (!ParseNumber(tokens[3], y) || !std::isfinite(y)) return fail("bad pointer y '" + std::string(tokens[3]) + "'");
+      change.kind = InputChange::Kind::Pointer;
+      change.value = x;
+      change.value2 = y;
     } else {
       return fail("unknown event '" + std::string(verb) + "'");
     }

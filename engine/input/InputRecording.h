@@ -13,11 +13,12 @@
 namespace stackup {
 
 struct InputChange {
-  enum class Kind : std::uint8_t { KeyDown, KeyUp, ButtonDown, ButtonUp, Axis };
+  enum class Kind : std::uint8_t { KeyDown, KeyUp, ButtonDown, ButtonUp, Axis, Pointer };
   std::uint64_t frame = 0;  // 0 is the first recorded frame
   Kind kind = Kind::KeyDown;
   int code = 0;  // key code, Button or Axis
-  float value = 0.0f;  // the axis value, for Kind::Axis
+  float value = 0.0f;  // the axis value, for Kind::Axis; the pointer's x for Kind::Pointer
+  float value2 = 0.0f; // the pointer's y, for Kind::Pointer
 
   bool operator==(const InputChange&) const = default;
 };

@@ -44,6 +44,8 @@ std::vector<Seen> PlayScripted(int frames, InputRecording* recording) {
     script.SetAxis(Axis::MouseX, i % 7 == 0 ? 0.0f : 1.0f / static_cast<float>(i + 3));
     script.SetAxis(Axis::MouseY, i == 20 ? -0.0f : -1.0e-7f * static_cast<float>(i % 3));
     script.SetKey(KeyCode::Mouse0, i >= 30 && i < 33);
+    // A finger that moves every few frames, to odd sub-pixel places and back to the origin.
+    if (i % 5 == 0) script.SetPointer({i == 40 ? 0.0f : 960.25f + static_cast<float>(i) / 3.0f, static_cast<float>(i % 2)});
     world.Step(kDt);
     seen.push_back(Look(input));
   }
@@ -110,6 +112,7 @@ TEST(InputRecordingTest, FileRoundTripAndHandWrittenForm) {
       "2   up 101\r\n"
       "2 axis -0.5 Mouse X\r\n"
       "3 press Fire1\r\n"
+      "4 point 960.5 900\r\n"
       "5 end\r\n";
   InputRecording parsed;
   const LoadStatus read = ParseInputRecording(hand, parsed);
@@ -118,7 +121,8 @@ TEST(InputRecordingTest, FileRoundTripAndHandWrittenForm) {
                                 {{0, InputChange::Kind::KeyDown, 101, 0.0f},
                                  {2, InputChange::Kind::KeyUp, 101, 0.0f},
                                  {2, InputChange::Kind::Axis, static_cast<int>(Axis::MouseX), -0.5f},
-                                 {3, InputChange::Kind::ButtonDown, static_cast<int>(Button::Fire1), 0.0f}}};
+                                 {3, InputChange::Kind::ButtonDown, static_cast<int>(Button::Fire1), 0.0f},
+                                 {4, InputChange::Kind::Pointer, 0, 960.5f, 900.0f}}};
   EXPECT_EQ(parsed, expected);
 
   const std::string path = dir + "/run.input";
@@ -161,6 +165,10 @@ TEST(InputRecordingTest, MalformedRecordingsAreRejectedNamingLineAndProblem) {
       {h + "0 axis 1e999 Horizontal\n1 end\n", "line 2: bad axis value '1e999'"},
       {h + "0 axis Horizontal\n1 end\n", "line 2: expected a value and an axis name"},
       {h + "0 jump 5\n1 end\n", "line 2: unknown event 'jump'"},
+      {h + "0 point 10\n1 end\n", "line 2: expected x and y after 'point'"},
+      {h + "0 point 10 20 30\n1 end\n", "line 2: expected x and y after 'point'"},
+      {h + "0 point inf 20\n1 end\n", "line 2: bad pointer x 'inf'"},
+      {h + "0 point 10 y\n1 end\n", "line 2: bad pointer y 'y'"},
       {h + "0 down 101\n", "line 2: the recording stops without its end line"},
       {h + "4 down 101\n4 end\n", "line 3: end frame 4 must come after the last change (frame 4)"},
       {h + "3 end\n2 down 101\n", "line 3: text after the end line"},
