@@ -81,9 +81,8 @@ MissionOutcome RunMission(const HeadlessOptions& o, const MissionSinks& sinks) {
   }
   InputRecording script;
   if (!o.script.empty()) {
-    std::string error;
-    if (!LoadInputRecording(o.script, script, error)) {
-      out.error = "--script: " + error;
+    if (const LoadStatus loaded = LoadInputRecording(o.script, script); !loaded) {
+      out.error = "--script: " + loaded.message;
       return out;
     }
   }

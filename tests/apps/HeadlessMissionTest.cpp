@@ -268,8 +268,8 @@ TEST_F(HeadlessMission, FireComesInBurstsAndALongFightEndsWithAReload) {
     KeepStanding(world);
   });
   InputRecording rec;
-  std::string error;
-  ASSERT_TRUE(LoadInputRecording(o.record, rec, error)) << error;
+  const LoadStatus loaded = LoadInputRecording(o.record, rec);
+  ASSERT_TRUE(loaded) << loaded.message;
   std::vector<std::uint64_t> presses, releases, reloads;
   for (const InputChange& c : rec.changes) {
     if (c.kind == InputChange::Kind::ButtonDown && c.code == static_cast<int>(Button::Fire1)) presses.push_back(c.frame);
