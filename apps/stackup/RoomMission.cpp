@@ -201,7 +201,7 @@ int RunRoomMission(const HeadlessOptions& o, const RoomOptions& room) {
     world.Step(kFrame);
     if (events.failed) {
       std::fprintf(stderr, "stackup: could not reach the room server: %s\n", net::DisconnectCauseName(events.cause));
-      status = 2;
+      status = 3;
       break;
     }
     if (events.joined && world.scenes().active().buildIndex == kMenuSceneIndex) {
@@ -231,7 +231,8 @@ int RunRoomMission(const HeadlessOptions& o, const RoomOptions& room) {
   // The report line, as the offline run prints it, once this peer's mission has ended.
   if (reported) Line(FormatReportLine(ReadReportLine(world, startedAt, endedAt)));
   net.Disconnect();
-  return 0;
+  // As for an offline run: 2 when the time cap passed before the mission ended.
+  return reported ? 0 : 2;
 }
 
 }  // namespace stackup
