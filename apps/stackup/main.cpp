@@ -4,11 +4,18 @@
 #include <CLI/CLI.hpp>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "apps/stackup/HeadlessMission.h"
 #include "game/mission/MapTable.h"
+#ifdef STACKUP_WINDOW
+#include <memory>
+
+#include "apps/stackup/Autopilot.h"
+#include "apps/stackup/window/RunWindowClient.h"
+#endif
 
 namespace {
 
@@ -30,6 +37,23 @@ CLI::Validator GameSeconds() {
       "SECONDS");
 }
 
+#ifdef STACKUP_WINDOW
+// The same mission in a window; the autopilot walks it when asked to.
+int RunInWindow(const stackup::HeadlessOptions& o, bool secondsGiven, const stackup::WindowFlags& flags) {
+  stackup::WindowOptions w;
+  w.map = o.map;
+  w.night = o.night;
+  w.seed = o.seed;
+  w.prefs = o.prefs;
+  w.contentDir = o.contentDir;
+  if (secondsGiven) w.seconds = o.seconds;
+  return stackup::RunWindowClient(w, flags, [](stackup::ScriptedInputSource& keys) -> stackup::FrameHook {
+    auto pilot = std::make_shared<stackup::Autopilot>(keys);
+    return [pilot](stackup::World& world) { pilot->BeforeFrame(world); };
+  });
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +70,21 @@ int main(int argc, char** argv) {
                  std::string("preference store file (default: the user's data directory); '") + stackup::kMemoryPrefs +
                      "' keeps nothing");
   app.add_option("--content", o.contentDir, "content folder (default: the source tree's)")->check(CLI::ExistingDirectory);
+  bool headless = false, window = false;
+  CLI::Option* headlessFlag = app.add_flag("--headless", headless, "run without a window even where there is a display");
+  app.add_flag("--window", window, "open a window (the default where there is a display)")->excludes(headlessFlag);
+#ifdef STACKUP_WINDOW
+  stackup::WindowFlags windowFlags;
+  stackup::AddWindowFlags(app, windowFlags);
+#endif
   CLI11_PARSE(app, argc, argv);
+#ifdef STACKUP_WINDOW
+  if (window || (!headless && stackup::DisplayAvailable())) return RunInWindow(o, app.count("--seconds") > 0, windowFlags);
+#else
+  if (window) {
+    std::fputs("stackup: this build has no window client (tools/setup.sh installs SDL2 and Dear ImGui)\n", stderr);
+    return 1;
+  }
+#endif
   return stackup::RunHeadlessMission(o);
 }

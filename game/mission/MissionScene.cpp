@@ -171,7 +171,11 @@ void MissionBuilder::Intro(GameObject& root) {
 
 void MissionBuilder::Hud(GameObject& root) {
   GameObject& canvas = Child("Canvas", root);
-  canvas.AddComponent<RectTransform>();
+  // The canvas is centred on the screen's bottom-left corner, so its elements' positions
+  // are pixels from there (a centred canvas would push them off the top right).
+  RectTransform& canvasRect = canvas.AddComponent<RectTransform>();
+  canvasRect.SetAnchorMin({0, 0});
+  canvasRect.SetAnchorMax({0, 0});
   canvas_ = &canvas;
   Manager& m = *manager_;
   m.ProgressBar = &Label("ProgressBar", canvas, {40, 980});

@@ -1,0 +1,38 @@
+#pragma once
+// The window's keyboard, mouse and touch mapped to the input layer's contract: W/S and A/D
+// (and the arrows) are the "Vertical"/"Horizontal" stick, the mouse's motion the look axes,
+// the left and right buttons "Fire1"/"Fire2" (and Mouse0/Mouse1), every other key its own
+// code. A built-in script (the autopilot's, or presses from HUD buttons) is laid under what
+// the player does, so both can drive the same frame.
+#include "engine/input/InputSource.h"
+#include "engine/input/ScriptedInputSource.h"
+
+union SDL_Event;
+
+namespace stackup::gl {
+
+class WindowInput final : public InputSource {
+ public:
+  // Look drag per pixel of mouse motion (what "Mouse X"/"Mouse Y" read for one pixel).
+  static constexpr float kLookPerPixel = 0.1f;
+
+  // Take one window event; true when it was the player's input (keys, mouse, touch).
+  bool Handle(const SDL_Event& event);
+  // Forget everything held (focus lost, pause).
+  void ReleaseAll();
+  // The key code a window key maps to (None for keys the game has no code for).
+  static KeyCode FromSdlKey(int sdlKey);
+
+  // Timed presses and the autopilot's stick, under the player's own input.
+  ScriptedInputSource& script() { return script_; }
+
+  void Sample(double time, InputFrame& frame) override;
+
+ private:
+  ScriptedInputSource script_;
+  InputFrame held_;
+  float lookX_ = 0, lookY_ = 0;  // motion since the last frame
+  bool touchLook_ = false;
+};
+
+}  // namespace stackup::gl
