@@ -182,6 +182,8 @@ void WindowClient::PushKey(KeyCode key, bool down) {
 }
 
 void WindowClient::PushClick(float x, float y) {
+  // The pointer goes there first: ImGui reads where it is, the HUD where the click says.
+  SDL_WarpMouseInWindow(parts_->window->sdl(), static_cast<int>(x), static_cast<int>(y));
   for (const bool down : {true, false}) {
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
@@ -208,6 +210,9 @@ void WindowClient::HandleEvents() {
   WindowInput& input = *parts_->input;
   const ImGuiIO& io = ImGui::GetIO();
   const bool locked = world_->Get<Input>()->cursorLocked();
+  // ImGui's own windows (overlay, pause panel) take the pointer over the HUD; its idea of
+  // what is hovered lags a frame, so it is asked only while one of them is up.
+  const bool imguiWindows = parts_->overlay.shown() || paused_;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     ImGui_ImplSDL2_ProcessEvent(&e);
@@ -223,16 +228,20 @@ void WindowClient::HandleEvents() {
         if (e.key.keysym.sym == SDLK_F3) parts_->overlay.Toggle();
         break;
       case SDL_KEYUP:
-        // The game frees its cursor on Escape; the window pauses with it (Escape again resumes).
+        // Escape frees the game's cursor (the game sees the key) and then pauses the window;
+        // Escape again resumes, unseen by the game.
         if (e.key.keysym.sym == SDLK_ESCAPE && !startScreenShown_) {
-          paused_ = !paused_;
-          if (paused_) input.ReleaseAll();
+          if (paused_) {
+            paused_ = false;
+            continue;
+          }
+          pausePending_ = true;
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
         // A free cursor presses the HUD's buttons; a locked one aims, so its clicks fire.
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !locked && !startScreenShown_ &&
-            !io.WantCaptureMouse &&
+            !(imguiWindows && io.WantCaptureMouse) &&
             parts_->hud.Click(*world_, static_cast<float>(e.button.x), static_cast<float>(e.button.y), width(), height())) {
           swallowMouseUp_ = true;
           continue;
@@ -283,6 +292,12 @@ void WindowClient::Step() {
     parts_->audio.Play(w);
     ++steps_;
     ++times_.steps;
+    if (pausePending_ && w.Get<Input>()->GetKeyUp(KeyCode::Escape)) {
+      pausePending_ = false;
+      paused_ = true;
+      parts_->input->ReleaseAll();
+      break;
+    }
   }
 }
 

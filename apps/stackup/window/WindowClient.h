@@ -120,6 +120,7 @@ class WindowClient {
   bool open_ = true;
   bool startScreenShown_ = true;
   bool paused_ = false;
+  bool pausePending_ = false;  // Escape went up: pause once the game has seen it
   bool hudShown_ = true;
   bool captureNext_ = false;
   bool screenshotKey_ = false;

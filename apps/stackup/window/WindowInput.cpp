@@ -30,12 +30,34 @@ KeyCode WindowInput::FromSdlKey(int k) {
   }
 }
 
+void WindowInput::Press(KeyCode key, bool down) {
+  if (down) {
+    held_.SetKey(key, true);
+    fresh_.SetKey(key, true);
+  } else if (fresh_.key(key)) {
+    releaseLater_.SetKey(key, true);
+  } else {
+    held_.SetKey(key, false);
+  }
+}
+
+void WindowInput::PressButton(Button button, bool down) {
+  if (down) {
+    held_.SetButton(button, true);
+    fresh_.SetButton(button, true);
+  } else if (fresh_.button(button)) {
+    releaseLater_.SetButton(button, true);
+  } else {
+    held_.SetButton(button, false);
+  }
+}
+
 bool WindowInput::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (e.key.repeat) return true;
-      held_.SetKey(FromSdlKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+      Press(FromSdlKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
       return true;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
@@ -47,13 +69,13 @@ bool WindowInput::Handle(const SDL_Event& e) {
       if (e.button.which == SDL_TOUCH_MOUSEID) return true;
       const bool down = e.type == SDL_MOUSEBUTTONDOWN;
       if (e.button.button == SDL_BUTTON_LEFT) {
-        held_.SetButton(Button::Fire1, down);
-        held_.SetKey(KeyCode::Mouse0, down);
+        PressButton(Button::Fire1, down);
+        Press(KeyCode::Mouse0, down);
       } else if (e.button.button == SDL_BUTTON_RIGHT) {
-        held_.SetButton(Button::Fire2, down);
-        held_.SetKey(KeyCode::Mouse1, down);
+        PressButton(Button::Fire2, down);
+        Press(KeyCode::Mouse1, down);
       } else if (e.button.button == SDL_BUTTON_MIDDLE) {
-        held_.SetKey(KeyCode::Mouse2, down);
+        Press(KeyCode::Mouse2, down);
       }
       return true;
     }
@@ -77,6 +99,8 @@ bool WindowInput::Handle(const SDL_Event& e) {
 
 void WindowInput::ReleaseAll() {
   held_.Clear();
+  fresh_.Clear();
+  releaseLater_.Clear();
   lookX_ = lookY_ = 0;
   touchLook_ = false;
 }
@@ -95,6 +119,11 @@ void WindowInput::Sample(double time, InputFrame& frame) {
   frame.SetAxis(Axis::MouseX, frame.axis(Axis::MouseX) + lookX_);
   frame.SetAxis(Axis::MouseY, frame.axis(Axis::MouseY) + lookY_);
   lookX_ = lookY_ = 0;
+  held_.keys &= ~releaseLater_.keys;
+  for (std::size_t b = 0; b < kButtonCount; ++b)
+    if (releaseLater_.buttons[b]) held_.buttons[b] = false;
+  fresh_.Clear();
+  releaseLater_.Clear();
 }
 
 }  // namespace stackup::gl

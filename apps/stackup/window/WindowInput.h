@@ -29,8 +29,15 @@ class WindowInput final : public InputSource {
   void Sample(double time, InputFrame& frame) override;
 
  private:
+  // A key or button let go in the same frame it went down still reads held for that frame,
+  // so a quick tap is never lost.
+  void Press(KeyCode key, bool down);
+  void PressButton(Button button, bool down);
+
   ScriptedInputSource script_;
   InputFrame held_;
+  InputFrame fresh_;         // went down since the last sample
+  InputFrame releaseLater_;  // let go since the last sample, after going down in it
   float lookX_ = 0, lookY_ = 0;  // motion since the last frame
   bool touchLook_ = false;
 };

@@ -1,0 +1,145 @@
+// The game in a real window (Xvfb, Mesa's software renderer): the start screen starts the
+// mission it shows, held keys walk the player, the HUD's progress text is painted, Escape
+// pauses, a click presses the HUD button under it, and the staging room, the map and the
+// report each look like themselves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "WindowTestSupport.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PrefStore.h"
+#include "game/frontend/PrefKeys.h"
+#include "game/mission/Manager.h"
+#include "game/mission/MapTable.h"
+#include "engine/ui/Text.h"
+
+namespace stackup::test {
+namespace {
+
+using gl::Capture;
+using gl::WindowClient;
+
+Manager* MissionManager(WindowClient& c) { return c.world().FindObjectOfType<Manager>(); }
+
+Vec3 PlayerPosition(WindowClient& c) {
+  GameObject* player = c.world().FindWithTag("Player");
+  EXPECT_NE(player, nullptr);
+  return player ? player->transform().position() : Vec3{};
+}
+
+void ExpectShowsSomething(const Capture& c, const char* what) {
+  EXPECT_EQ(c.width, 1280) << what;
+  EXPECT_EQ(c.height, 720) << what;
+  EXPECT_GE(DistinctColours(c), 12) << what << " is (nearly) one colour";
+  EXPECT_GE(LuminanceRange(c), 80) << what << " has no contrast";
+}
+
+TEST(WindowStartScreen, ItsButtonStartsTheChosenMissionAndNothingElseDoes) {
+  auto client = OpenTestWindow("Food Court");
+  ASSERT_TRUE(client);
+  RunUntil(*client, 0.1);
+  const Capture start = CaptureNext(*client);
+  ExpectShowsSomething(start, "the start screen");
+  EXPECT_TRUE(client->onStartScreen());
+  EXPECT_EQ(MissionManager(*client), nullptr);
+
+  // A click beside the panel starts nothing.
+  client->PushClick(20, 20);
+  RunUntil(*client, 0.3);
+  EXPECT_TRUE(client->onStartScreen());
+
+  client->PushClick(client->startButtonX(), client->startButtonY());
+  RunUntil(*client, 0.5);
+  ASSERT_FALSE(client->onStartScreen());
+  ASSERT_NE(MissionManager(*client), nullptr);
+  EXPECT_EQ(Read(*client->world().Get<PrefStore>(), pref::CurrentLevelIndex), 0);
+  EXPECT_EQ(Read(*client->world().Get<PrefStore>(), pref::Offline), 1);
+
+  RunUntil(*client, 1.0);
+  const Capture staging = CaptureNext(*client);
+  ExpectShowsSomething(staging, "the staging room");
+  EXPECT_GT(DifferingFraction(start, staging), 0.5) << "the staging room looks like the start screen";
+}
+
+TEST(WindowMission, KeysWalkThePlayerAndTheScreensFollowTheMission) {
+  auto client = OpenTestWindow("Restaurant");
+  ASSERT_TRUE(client);
+  ASSERT_TRUE(client->StartMission(MapIndexOfScene("Restaurant"), false));
+  RunUntil(*client, 0.5);
+  const Vec3 rest = PlayerPosition(*client);
+  RunUntil(*client, 1.0);
+  EXPECT_LT((PlayerPosition(*client) - rest).Magnitude(), 0.01f) << "the player moved with nothing held";
+  const Capture staging = CaptureNext(*client);
+
+  // W held through the window's keyboard walks the player forward (+z) into the start zone.
+  client->PushKey(KeyCode::W, true);
+  RunUntil(*client, 2.0);
+  const Vec3 walked = PlayerPosition(*client);
+  EXPECT_GT(walked.z - rest.z, 1.0f);
+  EXPECT_LT(std::fabs(walked.x - rest.x), 0.3f);
+  for (int i = 0; i < 240 && !MissionManager(*client)->GameStarted; ++i) ASSERT_TRUE(client->Frame());
+  client->PushKey(KeyCode::W, false);
+  ASSERT_TRUE(MissionManager(*client)->GameStarted) << "walking in did not start the mission";
+
+  // After the intro the player stands on the map, far from the staging room.
+  const double placed = client->gameSeconds() + kMapTable[7].placementDelay + 1.0;
+  RunUntil(*client, placed);
+  EXPECT_GT(PlayerPosition(*client).z, -40.0f) << "the player is still in the staging room";
+  const Capture map = CaptureNext(*client);
+  ExpectShowsSomething(map, "the map");
+  EXPECT_GT(DifferingFraction(staging, map), 0.3) << "the map looks like the staging room";
+
+  // The progress text is painted where its element sits (and only the HUD paints it).
+  ASSERT_FALSE(MissionManager(*client)->ProgressBar->text.empty());
+  float px = 0, py = 0;
+  ASSERT_TRUE(client->ElementCentre("ProgressBar", px, py));
+  client->SetHudShown(false);
+  const Capture bare = CaptureNext(*client);
+  client->SetHudShown(true);
+  const int x = static_cast<int>(px), y = static_cast<int>(py);
+  EXPECT_GT(DifferingFraction(map, bare, 0, y - 30, x + 200, y + 30), 0.03) << "no progress text at its place";
+  EXPECT_LT(DifferingFraction(map, bare, 0, 500, 380, 720), 0.01) << "the HUD drew where it has no element";
+
+  // Escape frees the cursor and pauses: no game time passes until Escape again.
+  client->PushKey(KeyCode::Escape, true);
+  client->PushKey(KeyCode::Escape, false);
+  // The game sees the tap (held one frame, up the next), then the window pauses.
+  ASSERT_TRUE(client->Frame());
+  EXPECT_FALSE(client->paused());
+  ASSERT_TRUE(client->Frame());
+  EXPECT_TRUE(client->paused());
+  const double pausedAt = client->gameSeconds();
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(client->Frame());
+  EXPECT_EQ(client->gameSeconds(), pausedAt);
+  client->PushKey(KeyCode::Escape, true);
+  client->PushKey(KeyCode::Escape, false);
+  ASSERT_TRUE(client->Frame());
+  EXPECT_FALSE(client->paused());
+  EXPECT_FALSE(client->world().Get<Input>()->cursorLocked());
+
+  // A click on the HUD's pause button presses it: the game's pause panel opens.
+  ASSERT_FALSE(MissionManager(*client)->pause->activeSelf());
+  float bx = 0, by = 0;
+  ASSERT_TRUE(client->ElementCentre("PauseButton", bx, by));
+  client->PushClick(bx, by);
+  ASSERT_TRUE(client->Frame());
+  EXPECT_TRUE(MissionManager(*client)->pause->activeSelf());
+  client->PushClick(bx, by);
+  ASSERT_TRUE(client->Frame());
+  EXPECT_FALSE(MissionManager(*client)->pause->activeSelf());
+
+  // The report, as extraction shows it (its button waits for the objectives).
+  MissionManager(*client)->ExtractNow();
+  RunUntil(*client, client->gameSeconds() + 2.2);
+  ASSERT_TRUE(MissionManager(*client)->LevelFinishScreen->activeInHierarchy());
+  const Capture report = CaptureNext(*client);
+  ExpectShowsSomething(report, "the report");
+  EXPECT_GT(DifferingFraction(map, report), 0.3) << "the report looks like the map";
+  EXPECT_GT(client->hudLabels(), 8) << "the report's labels were not painted";
+}
+
+}  // namespace
+}  // namespace stackup::test
