@@ -74,7 +74,7 @@ void main() {
   if (uUnlit == 0) {
     vec3 n = normalize(vNormal);
     // Sky-lit from above, ground-lit from below: floors, walls and ceilings read apart.
-    light = uAmbient * (0.7 + 0.3 * n.y);
+    light = uAmbient * (0.8 + 0.2 * n.y);
     for (int i = 0; i < uDirCount; ++i) light += uDirColor[i] * max(dot(n, -uDirDir[i]), 0.0);
     for (int i = 0; i < uLocalCount; ++i) {
       vec3 d = uLocalPos[i] - vWorld;

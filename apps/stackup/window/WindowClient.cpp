@@ -43,8 +43,11 @@ double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<
 
 // What the menu stores when a single-player mission is started, and what the mission
 // scene's start adds.
-void WriteSinglePlayerChoice(PrefStore& store, int map, bool night) {
+void WriteSinglePlayerChoice(PrefStore& store, int map, bool night, int width, int height) {
   InitMenuPrefs(store);
+  // The settings screen's first-run values too (look sensitivity, screen size): without
+  // them the mouse would not turn the view. There is no designed touch layout yet.
+  InitSettingsPrefs(store, {}, width, height);
   Write(store, pref::QuickPlay, 0);
   Write(store, pref::Offline, 1);
   Write(store, pref::CurrentLevelIndex, map);
@@ -121,7 +124,7 @@ std::unique_ptr<WindowClient> WindowClient::Open(const WindowOptions& options, s
 bool WindowClient::StartMission(int mapIndex, bool night) {
   if (!FindMap(mapIndex)) return false;
   World& w = *world_;
-  WriteSinglePlayerChoice(*w.Get<PrefStore>(), mapIndex, night);
+  WriteSinglePlayerChoice(*w.Get<PrefStore>(), mapIndex, night, width(), height());
   // What the connector does for single player: offline mode and a local room of four.
   net::NetworkClient& net = *w.Get<net::NetworkClient>();
   net.SetOfflineMode(true);
