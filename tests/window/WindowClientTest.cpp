@@ -1,6 +1,6 @@
 // The game in a real window (Xvfb, Mesa's software renderer): the start screen starts the
 // mission it shows, held keys walk the player, the HUD's progress text is painted, Escape
-// pauses, a click presses the HUD button under it, and the staging room, the map and the
+// pauses, a click presses the HUD button under it, the touch controls give their keys, and the staging room, the map and the
 // report each look like themselves.
 #include <gtest/gtest.h>
 
@@ -130,6 +130,21 @@ TEST(WindowMission, KeysWalkThePlayerAndTheScreensFollowTheMission) {
   client->PushClick(bx, by);
   ASSERT_TRUE(client->Frame());
   EXPECT_FALSE(MissionManager(*client)->pause->activeSelf());
+
+  // The touch HUD's controls produce their keys: the ability buttons 1 and 2, the knife V. A
+  // click held within one frame reads as one frame of the key, and never as a shot.
+  for (const auto& [element, key] : {std::pair{"Ability1", KeyCode::Alpha1}, std::pair{"Ability2", KeyCode::Alpha2},
+                                     std::pair{"Knife", KeyCode::V}}) {
+    float kx = 0, ky = 0;
+    ASSERT_TRUE(client->ElementCentre(element, kx, ky)) << element;
+    client->PushClick(kx, ky);
+    ASSERT_TRUE(client->Frame());
+    const Input& in = *client->world().Get<Input>();
+    EXPECT_TRUE(in.GetKeyDown(key)) << element;
+    EXPECT_FALSE(in.GetButton(Button::Fire1)) << element;
+    ASSERT_TRUE(client->Frame());
+    EXPECT_TRUE(client->world().Get<Input>()->GetKeyUp(key)) << element;
+  }
 
   // The report, as extraction shows it (its button waits for the objectives).
   MissionManager(*client)->ExtractNow();

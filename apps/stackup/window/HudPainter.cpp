@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TouchKey.h"
 
 namespace stackup::gl {
 
@@ -114,28 +115,30 @@ void HudPainter::Paint(World& world, int width, int height, const std::vector<Sc
   });
 }
 
-namespace {
-
-Button* ButtonAt(World& world, float x, float y, int width, int height) {
+HudPainter::Press HudPainter::PressAt(World& world, float x, float y, int width, int height) const {
   const UiScale s(world, width, height);
-  Button* top = nullptr;
+  Button* button = nullptr;
+  const TouchKey* key = nullptr;
   // The last one painted is on top.
   WalkWorld(world, [&](const GameObject& o) {
     const RectTransform* rt = o.GetComponent<RectTransform>();
-    Button* button = o.GetComponent<Button>();
-    if (!rt || !button || !button->IsInteractable()) return;
-    ImVec2 a, b;
-    WindowRect(*rt, s, a, b);
-    if (x >= a.x && x < b.x && y >= a.y && y < b.y) top = button;
+    if (!rt) return;
+    Button* b = o.GetComponent<Button>();
+    const TouchKey* k = o.GetComponent<TouchKey>();
+    const bool respondsAsButton = b && b->IsInteractable();
+    const bool respondsAsKey = k && k->isActiveAndEnabled() && k->key != KeyCode::None && GroupsAllowInteraction(o.transform());
+    if (!respondsAsButton && !respondsAsKey) return;
+    ImVec2 a, c;
+    WindowRect(*rt, s, a, c);
+    if (x < a.x || x >= c.x || y < a.y || y >= c.y) return;
+    button = respondsAsButton ? b : nullptr;
+    key = respondsAsKey ? k : nullptr;
   });
-  return top;
-}
-
-}  // namespace
-
-bool HudPainter::Click(World& world, float x, float y, int width, int height) const {
-  Button* b = ButtonAt(world, x, y, width, height);
-  return b && b->Click();
+  Press press;
+  press.taken = button || key;
+  if (button) button->Click();
+  if (key) press.key = key->key;
+  return press;
 }
 
 }  // namespace stackup::gl

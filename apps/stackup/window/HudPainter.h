@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apps/stackup/window/SceneRenderer.h"
+#include "engine/input/KeyCode.h"
 
 struct ImFont;
 
@@ -26,9 +27,14 @@ class HudPainter {
   }
   // Paint `world`'s UI and the 3D texts' `labels` into a `width` x `height` window.
   void Paint(World& world, int width, int height, const std::vector<ScreenLabel>& labels);
-  // Press the topmost interactable Button under the window point (pixels from the top-left);
-  // true when a button took the press.
-  bool Click(World& world, float x, float y, int width, int height) const;
+  // What a press at a window point (pixels from the top-left) did: the topmost control under
+  // it that responds (an interactable Button, clicked at once; a TouchKey, whose key the
+  // caller holds until the finger lifts).
+  struct Press {
+    bool taken = false;  // a control was there: the game's own input does not see the press
+    KeyCode key = KeyCode::None;
+  };
+  Press PressAt(World& world, float x, float y, int width, int height) const;
   // Labels painted in the last frame (tests read the HUD's texts from here).
   int labelsPainted() const { return labels_; }
 

@@ -5,6 +5,7 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -242,26 +243,49 @@ void WindowClient::HandleEvents() {
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
-        // A free cursor presses the HUD's buttons; a locked one aims, so its clicks fire.
+        // A free cursor presses the HUD's controls; a locked one aims, so its clicks fire.
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !locked && !startScreenShown_ &&
-            !(imguiWindows && io.WantCaptureMouse) &&
-            parts_->hud.Click(*world_, static_cast<float>(e.button.x), static_cast<float>(e.button.y), width(), height())) {
-          swallowMouseUp_ = true;
-          continue;
+            !(imguiWindows && io.WantCaptureMouse)) {
+          const HudPainter::Press press = parts_->hud.PressAt(*world_, static_cast<float>(e.button.x),
+                                                              static_cast<float>(e.button.y), width(), height());
+          if (press.taken) {
+            swallowMouseUp_ = true;
+            mouseKey_ = press.key;
+            input.Press(press.key, true);
+            continue;
+          }
         }
         break;
       case SDL_MOUSEBUTTONUP:
         if (swallowMouseUp_ && e.button.button == SDL_BUTTON_LEFT) {
           swallowMouseUp_ = false;
+          input.Press(mouseKey_, false);
+          mouseKey_ = KeyCode::None;
           continue;
         }
         break;
-      case SDL_FINGERDOWN:
-        // A touch on a HUD button presses it; elsewhere it drags the view.
-        if (!startScreenShown_ && parts_->hud.Click(*world_, e.tfinger.x * static_cast<float>(width()),
-                                                    e.tfinger.y * static_cast<float>(height()), width(), height()))
+      case SDL_FINGERDOWN: {
+        // A touch on a HUD control presses it; elsewhere it drags the view.
+        if (startScreenShown_) break;
+        const HudPainter::Press press = parts_->hud.PressAt(*world_, e.tfinger.x * static_cast<float>(width()),
+                                                            e.tfinger.y * static_cast<float>(height()), width(), height());
+        if (press.taken) {
+          fingerKeys_.emplace_back(e.tfinger.fingerId, press.key);
+          input.Press(press.key, true);
           continue;
+        }
         break;
+      }
+      case SDL_FINGERUP: {
+        const auto held = std::find_if(fingerKeys_.begin(), fingerKeys_.end(),
+                                       [&](const auto& f) { return f.first == e.tfinger.fingerId; });
+        if (held != fingerKeys_.end()) {
+          input.Press(held->second, false);
+          fingerKeys_.erase(held);
+          continue;
+        }
+        break;
+      }
       default:
         break;
     }

@@ -125,6 +125,8 @@ class WindowClient {
   bool captureNext_ = false;
   bool screenshotKey_ = false;
   bool swallowMouseUp_ = false;
+  KeyCode mouseKey_ = KeyCode::None;                 // touch key held by the pointer
+  std::vector<std::pair<std::int64_t, KeyCode>> fingerKeys_;  // touch keys held by fingers
   Capture capture_;
   FrameTimes times_;
   std::uint64_t steps_ = 0, frames_ = 0;

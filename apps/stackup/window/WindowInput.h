@@ -18,6 +18,8 @@ class WindowInput final : public InputSource {
 
   // Take one window event; true when it was the player's input (keys, mouse, touch).
   bool Handle(const SDL_Event& event);
+  // Hold or let go of a key from a touch control (a tap within one frame still counts).
+  void Press(KeyCode key, bool down);
   // Forget everything held (focus lost, pause).
   void ReleaseAll();
   // The key code a window key maps to (None for keys the game has no code for).
@@ -31,7 +33,6 @@ class WindowInput final : public InputSource {
  private:
   // A key or button let go in the same frame it went down still reads held for that frame,
   // so a quick tap is never lost.
-  void Press(KeyCode key, bool down);
   void PressButton(Button button, bool down);
 
   ScriptedInputSource script_;
