@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "apps/stackup/window/FigurePose.h"
 #include "apps/stackup/window/GlApi.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
@@ -187,6 +190,8 @@ bool SceneRenderer::Init(std::string& error) {
 
 void SceneRenderer::ScanWorld(World& world, Scan& scan) {
   ++frame_;
+  const RenderSystem* render = world.Get<RenderSystem>();
+  const Camera* eye = render ? render->mainCamera() : nullptr;
   for (const auto& owned : world.objects()) {
     GameObject* o = owned.get();
     if (!o || o->destroyRequested() || !o->activeInHierarchy()) continue;
@@ -226,7 +231,8 @@ void SceneRenderer::ScanWorld(World& world, Scan& scan) {
         if (!text->text.empty()) scan.texts.push_back(text);
       }
     }
-    if (hasRenderer) continue;
+    // The body the view looks out of is not drawn over the view.
+    if (hasRenderer || (eye && eye->transform().IsChildOf(t))) continue;
     // Bodies without a mesh: characters (capsules), balls and loose boxes, drawn as they collide.
     for (const auto& c : o->components()) {
       auto* collider = dynamic_cast<Collider*>(c.get());
@@ -250,6 +256,28 @@ void SceneRenderer::ScanWorld(World& world, Scan& scan) {
         const float r = g.radius * std::max(std::fabs(s.x), std::fabs(s.z));
         const float h = std::max(g.height * std::fabs(s.y), 2 * r);
         const float body = h - 2 * r;
+        // An animated upright capsule is a character: a figure posed from its animator.
+        const Animator* animator = o->GetComponentInParent<Animator>();
+        if (!animator) animator = o->GetComponentInChildren<Animator>();
+        if (animator && g.direction == 1) {
+          bool moving = false;
+          float phase = 0;
+          const FigureStance stance = StanceOf(animator, moving, phase);
+          const Mat4 feet = Mat4::Pose(center - up * (h * 0.5f), q, {1, 1, 1});
+          for (const FigurePart& part : PoseFigure(stance, h, 2 * r, moving, phase)) {
+            const Mat4 model = feet * part.model;
+            // Parts are scaled boxes and spheres: their normals go through the inverse scale.
+            Mat4 normal = model;
+            for (int col = 0; col < 3; ++col) {
+              const float l2 = model.at(0, col) * model.at(0, col) + model.at(1, col) * model.at(1, col) +
+                               model.at(2, col) * model.at(2, col);
+              for (int row = 0; row < 3; ++row) normal.at(row, col) = l2 > 0 ? model.at(row, col) / l2 : 0;
+              normal.at(col, 3) = 0;
+            }
+            scan.opaque.push_back({part.sphere ? &sphere_ : &box_, model, normal, color});
+          }
+          continue;
+        }
         scan.opaque.push_back(
             {&cylinder_, Mat4::Pose(center, axis, {2 * r, body, 2 * r}), NormalMatrix(axis, {2 * r, body, 2 * r}), color});
         for (float end : {-1.0f, 1.0f}) {
@@ -468,10 +496,19 @@ void SceneRenderer::Draw(World& world, int width, int height) {
     DrawSky(world, view, cam->fieldOfView, aspect);
     DrawCamera(world, scan, viewProj, t.position());
     if (cam != main) continue;
+    PhysicsWorld* physics = world.Get<PhysicsWorld>();
     for (const TextMesh* text : scan.texts) {
       float w = 0;
-      const Vec3 ndc = viewProj.Project(text->transform().position(), w);
+      const Vec3 at = text->transform().position();
+      const Vec3 ndc = viewProj.Project(at, w);
       if (w <= cam->nearClipPlane || std::fabs(ndc.x) > 1.2f || std::fabs(ndc.y) > 1.2f) continue;
+      // Labels are painted over the scene, so a wall between them and the eye hides them; the
+      // line runs from the label to the eye, so the viewer's own body is met last.
+      if (physics) {
+        const Vec3 toEye = (t.position() - at).Normalized();
+        const auto hit = physics->Linecast(at + toEye * 0.1f, t.position(), kDefaultRaycastLayers);
+        if (hit && hit->collider && !t.IsChildOf(hit->collider->transform())) continue;
+      }
       const float metres = 0.12f * text->characterSize * (text->fontSize > 0 ? static_cast<float>(text->fontSize) / 14.0f : 1.0f);
       const float pixels = metres / (w * std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180.0f)) * static_cast<float>(vh) * 0.5f;
       labels_.push_back({{static_cast<float>(vx) + (ndc.x + 1) * 0.5f * static_cast<float>(vw),
