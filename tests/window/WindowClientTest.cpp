@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/render/RenderSystem.h"
 #include "game/frontend/PrefKeys.h"
 #include "game/mission/Manager.h"
 #include "game/mission/MapTable.h"
@@ -102,6 +103,15 @@ TEST(WindowMission, KeysWalkThePlayerAndTheScreensFollowTheMission) {
   const int x = static_cast<int>(px), y = static_cast<int>(py);
   EXPECT_GT(DifferingFraction(map, bare, 0, y - 30, x + 200, y + 30), 0.03) << "no progress text at its place";
   EXPECT_LT(DifferingFraction(map, bare, 0, 500, 380, 720), 0.01) << "the HUD drew where it has no element";
+
+  // An image pass with the night-vision profile turns the view green; switched off, it is gone.
+  ImagePass& vision = client->world().Get<RenderSystem>()->Pass("NightVision");
+  vision.profile = "NightVision";
+  const Capture green = CaptureNext(*client);
+  EXPECT_GT(MeanChannel(green, 1, 0, 500, 380, 720), 2.0 * MeanChannel(green, 0, 0, 500, 380, 720));
+  vision.enabled = false;
+  const Capture plain = CaptureNext(*client);
+  EXPECT_LT(DifferingFraction(map, plain, 0, 500, 380, 720), 0.01);
 
   // Escape frees the cursor and pauses: no game time passes until Escape again.
   client->PushKey(KeyCode::Escape, true);

@@ -58,6 +58,14 @@ double DifferingFraction(const gl::Capture& a, const gl::Capture& b, int x0, int
   return total ? static_cast<double>(differing) / static_cast<double>(total) : 0.0;
 }
 
+double MeanChannel(const gl::Capture& c, int channel, int x0, int y0, int x1, int y1) {
+  double sum = 0;
+  long n = 0;
+  for (int y = std::max(y0, 0); y < std::min(y1, c.height); ++y)
+    for (int x = std::max(x0, 0); x < std::min(x1, c.width); ++x, ++n) sum += c.at(x, y)[channel];
+  return n ? sum / static_cast<double>(n) : 0.0;
+}
+
 gl::Capture ReadPng(const std::string& path) {
   gl::Capture c;
   int channels = 0;

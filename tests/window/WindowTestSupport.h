@@ -16,6 +16,8 @@ int LuminanceRange(const gl::Capture& c);
 // Fraction of pixels in the rectangle [x0, x1) x [y0, y1) (whole frame by default) that
 // differ by more than a small threshold in some channel.
 double DifferingFraction(const gl::Capture& a, const gl::Capture& b, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1);
+// Mean of one channel (0 red, 1 green, 2 blue) over the rectangle [x0, x1) x [y0, y1).
+double MeanChannel(const gl::Capture& c, int channel, int x0, int y0, int x1, int y1);
 // A PNG file read back; empty capture when it does not decode.
 gl::Capture ReadPng(const std::string& path);
 

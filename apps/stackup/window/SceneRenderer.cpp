@@ -185,7 +185,7 @@ bool SceneRenderer::Init(std::string& error) {
   sphere_.Upload(UnitSphere());
   cylinder_.Upload(UnitCylinder());
   glGenVertexArrays(1, &skyVao_);
-  return true;
+  return passes_.Init(error);
 }
 
 void SceneRenderer::ScanWorld(World& world, Scan& scan) {
@@ -464,6 +464,7 @@ void SceneRenderer::Draw(World& world, int width, int height) {
   if (batch_.Update(scan.still)) ++stats_.batchRebuilds;
   stats_.batchedBoxes = batch_.boxCount();
 
+  passes_.Begin(world, width, height);
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glClearColor(0.08f, 0.08f, 0.1f, 1);
@@ -517,6 +518,9 @@ void SceneRenderer::Draw(World& world, int width, int height) {
     }
   }
   glDisable(GL_SCISSOR_TEST);
+  passes_.End(static_cast<float>(frame_) / 60.0f);
+  stats_.imagePasses = passes_.passesRun();
+  stats_.drawCalls += passes_.passesRun();
   glViewport(0, 0, width, height);
 }
 

@@ -13,6 +13,7 @@
 
 #include "apps/stackup/window/GlMath.h"
 #include "apps/stackup/window/GlProgram.h"
+#include "apps/stackup/window/ImagePasses.h"
 #include "apps/stackup/window/PrimitiveMeshes.h"
 #include "apps/stackup/window/StaticBatch.h"
 #include "engine/math/Color.h"
@@ -31,6 +32,7 @@ struct RenderStats {
   int dynamicDraws = 0;       // draws outside the batch (moving, new or see-through things)
   int batchRebuilds = 0;      // since the renderer started
   int cameras = 0;
+  int imagePasses = 0;        // post-process passes run
 };
 
 // A 3D text placed on the screen: pixels from the window's top-left.
@@ -70,6 +72,7 @@ class SceneRenderer {
   GpuMesh box_, sphere_, cylinder_, stream_;
   unsigned skyVao_ = 0;
   StaticBatch batch_;
+  ImagePasses passes_;
   std::unordered_map<const Renderer*, Track> tracks_;
   std::uint64_t frame_ = 0;
   RenderStats stats_;
