@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "WindowTestSupport.h"
 #include "engine/core/GameObject.h"
@@ -156,6 +157,10 @@ TEST(WindowMission, KeysWalkThePlayerAndTheScreensFollowTheMission) {
     EXPECT_TRUE(client->world().Get<Input>()->GetKeyUp(key)) << element;
   }
 
+  // The map's sounds went to the window's audio (a dummy device under the tests).
+  EXPECT_TRUE(client->audioOpen());
+  EXPECT_GT(client->soundsStarted(), 0u);
+
   // The report, as extraction shows it (its button waits for the objectives).
   MissionManager(*client)->ExtractNow();
   RunUntil(*client, client->gameSeconds() + 2.2);
@@ -164,6 +169,20 @@ TEST(WindowMission, KeysWalkThePlayerAndTheScreensFollowTheMission) {
   ExpectShowsSomething(report, "the report");
   EXPECT_GT(DifferingFraction(map, report), 0.3) << "the report looks like the map";
   EXPECT_GT(client->hudLabels(), 8) << "the report's labels were not painted";
+}
+
+TEST(WindowAudio, WithoutASoundDeviceTheGameIsSilentAndRunsTheSame) {
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  auto client = OpenTestWindow("Restaurant");
+  ASSERT_TRUE(client);
+  EXPECT_FALSE(client->audioOpen());
+  ASSERT_TRUE(client->StartMission(MapIndexOfScene("Restaurant"), false));
+  client->PushKey(KeyCode::W, true);
+  RunUntil(*client, 2.5);
+  client->PushKey(KeyCode::W, false);
+  RunUntil(*client, 2.5 + kMapTable[7].placementDelay + 1.0);
+  EXPECT_GT(client->soundsStarted(), 0u) << "the game's sounds did not start";
+  ExpectShowsSomething(CaptureNext(*client), "a silent mission");
 }
 
 }  // namespace
