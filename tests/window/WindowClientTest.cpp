@@ -44,6 +44,7 @@ TEST(WindowStartScreen, ItsButtonStartsTheChosenMissionAndNothingElseDoes) {
   ASSERT_TRUE(client);
   RunUntil(*client, 0.1);
   const Capture start = CaptureNext(*client);
+  KeepShot(start, "start");
   ExpectShowsSomething(start, "the start screen");
   EXPECT_TRUE(client->onStartScreen());
   EXPECT_EQ(MissionManager(*client), nullptr);
@@ -62,6 +63,7 @@ TEST(WindowStartScreen, ItsButtonStartsTheChosenMissionAndNothingElseDoes) {
 
   RunUntil(*client, 1.0);
   const Capture staging = CaptureNext(*client);
+  KeepShot(staging, "staging");
   ExpectShowsSomething(staging, "the staging room");
   EXPECT_GT(DifferingFraction(start, staging), 0.5) << "the staging room looks like the start screen";
 }
@@ -91,6 +93,7 @@ TEST(WindowMission, KeysWalkThePlayerAndTheScreensFollowTheMission) {
   RunUntil(*client, placed);
   EXPECT_GT(PlayerPosition(*client).z, -40.0f) << "the player is still in the staging room";
   const Capture map = CaptureNext(*client);
+  KeepShot(map, "map");
   ExpectShowsSomething(map, "the map");
   EXPECT_GT(DifferingFraction(staging, map), 0.3) << "the map looks like the staging room";
 
@@ -109,6 +112,7 @@ TEST(WindowMission, KeysWalkThePlayerAndTheScreensFollowTheMission) {
   ImagePass& vision = client->world().Get<RenderSystem>()->Pass("NightVision");
   vision.profile = "NightVision";
   const Capture green = CaptureNext(*client);
+  KeepShot(green, "nightvision");
   EXPECT_GT(MeanChannel(green, 1, 0, 500, 380, 720), 2.0 * MeanChannel(green, 0, 0, 500, 380, 720));
   vision.enabled = false;
   const Capture plain = CaptureNext(*client);
@@ -166,6 +170,7 @@ TEST(WindowMission, KeysWalkThePlayerAndTheScreensFollowTheMission) {
   RunUntil(*client, client->gameSeconds() + 2.2);
   ASSERT_TRUE(MissionManager(*client)->LevelFinishScreen->activeInHierarchy());
   const Capture report = CaptureNext(*client);
+  KeepShot(report, "report");
   ExpectShowsSomething(report, "the report");
   EXPECT_GT(DifferingFraction(map, report), 0.3) << "the report looks like the map";
   EXPECT_GT(client->hudLabels(), 8) << "the report's labels were not painted";

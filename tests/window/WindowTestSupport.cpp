@@ -66,6 +66,13 @@ double MeanChannel(const gl::Capture& c, int channel, int x0, int y0, int x1, in
   return n ? sum / static_cast<double>(n) : 0.0;
 }
 
+void KeepShot(const gl::Capture& c, const std::string& name) {
+  const char* dir = std::getenv("STACKUP_WINDOW_SHOTS");
+  if (!dir || !*dir) return;
+  std::string error;
+  EXPECT_TRUE(gl::WritePng(c, std::string(dir) + "/" + name + ".png", error)) << error;
+}
+
 gl::Capture ReadPng(const std::string& path) {
   gl::Capture c;
   int channels = 0;

@@ -18,6 +18,9 @@ int LuminanceRange(const gl::Capture& c);
 double DifferingFraction(const gl::Capture& a, const gl::Capture& b, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1);
 // Mean of one channel (0 red, 1 green, 2 blue) over the rectangle [x0, x1) x [y0, y1).
 double MeanChannel(const gl::Capture& c, int channel, int x0, int y0, int x1, int y1);
+// With $STACKUP_WINDOW_SHOTS set, the capture is written there as NAME.png (to look at what
+// a test saw); nothing otherwise.
+void KeepShot(const gl::Capture& c, const std::string& name);
 // A PNG file read back; empty capture when it does not decode.
 gl::Capture ReadPng(const std::string& path);
 

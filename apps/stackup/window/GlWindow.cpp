@@ -38,6 +38,8 @@ GlWindow::~GlWindow() {
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  // The last window closes SDL as a whole (its desktop-bus connection too).
+  if (SDL_WasInit(0) == 0) SDL_Quit();
 }
 
 int GlWindow::width() const {

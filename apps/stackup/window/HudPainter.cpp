@@ -99,6 +99,8 @@ void HudPainter::Paint(World& world, int width, int height, const std::vector<Sc
     if (const Image* image = o.GetComponent<Image>(); image && image->isActiveAndEnabled()) {
       const float fill = image->fillAmount();
       list.AddRectFilled(a, {a.x + (b.x - a.x) * fill, b.y}, ToImColor(image->color, alpha), 6.0f);
+      // Buttons get an edge, so a white button on a white panel still reads as one.
+      if (o.GetComponent<Button>()) list.AddRect(a, b, ToImColor({0.2f, 0.22f, 0.28f, 0.55f}, alpha), 6.0f, 0, 2.0f);
       // Icons have no pictures yet: their name stands in, small, at the bottom.
       if (!image->sprite.empty()) {
         const std::string& sprite = image->sprite;

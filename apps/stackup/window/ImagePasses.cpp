@@ -31,7 +31,7 @@ void main() {
   vec3 o = c;
   if (uMode == 1) {
     // Night vision: the dark amplified, green, with grain and a darker rim.
-    float v = clamp(sqrt(l) * 1.6, 0.0, 1.0) * (0.85 + 0.15 * Grain(vUv));
+    float v = (1.0 - exp(-3.0 * l)) * (0.85 + 0.15 * Grain(vUv));
     float rim = smoothstep(0.85, 0.45, length(vUv - 0.5));
     o = vec3(0.15, 1.0, 0.2) * v * rim;
   } else if (uMode == 2) {
