@@ -10,4 +10,8 @@ export LIBGL_ALWAYS_SOFTWARE=1
 # The software renderer would take every core; the other tests share them.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-4}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# Mesa's driver is unloaded at exit, so the few allocations it keeps for the process cannot
+# be attributed (LeakSanitizer shows them as "unknown module"); leak checks stay on in every
+# other test, address and undefined-behaviour checks stay on here.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 exec xvfb-run -a -s "-screen 0 1280x720x24" "$@"
