@@ -5,9 +5,16 @@ if(STACKUP_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# GCC 12 at -O3 (Release) reports overlapping and overflowing copies inside libstdc++'s own
+# std::string and std::vector code (its bugs 105329 and 105651: false positives of that
+# compiler's optimiser, not faults of ours). Only those two diagnostics are silenced, only for
+# GCC before 13 in Release; every other warning stays an error in every build type.
+set(STACKUP_GCC12_O3 "$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>,$<CONFIG:Release>>")
+set(STACKUP_GCC12_O3_FALSE_POSITIVES "$<${STACKUP_GCC12_O3}:-Wno-restrict>" "$<${STACKUP_GCC12_O3}:-Wno-stringop-overflow>")
+
 function(stackup_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter -Werror
-    $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
+    $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> ${STACKUP_GCC12_O3_FALSE_POSITIVES})
 endfunction()
 
 # stackup_library(name SOURCES a.cpp ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])

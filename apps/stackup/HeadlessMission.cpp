@@ -13,7 +13,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/frontend/PrefKeys.h"
 #include "game/frontend/PrefsFirstRun.h"
-#include "game/mission/GameWorld.h"
+#include "game/setup/GameWorld.h"
 #include "game/mission/MapScenes.h"
 #include "game/mission/MapTable.h"
 #include "net/client/NetworkClient.h"
@@ -50,9 +50,8 @@ int RunHeadlessMission(const HeadlessOptions& o) {
   if (o.prefs == kMemoryPrefs) options.prefs.inMemory = true;
   else options.prefs.path = o.prefs;
   const std::string content = ContentDirOf(options);
-  if (const GameWorldStatus status = InstallGameSystems(world, options); !status) {
-    std::fprintf(stderr, "stackup: %zu content file(s) in %s did not load (see above); nothing was run\n",
-                 status.problems.size(), content.c_str());
+  if (const LoadStatus status = InstallGameSystems(world, options); !status) {
+    std::fprintf(stderr, "stackup: content in %s did not load (see above); nothing was run\n", content.c_str());
     return 1;
   }
   // The map is read again when it loads; a broken one would leave the mission waiting for ever.

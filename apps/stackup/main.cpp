@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "apps/stackup/HeadlessMission.h"
+#include "apps/stackup/RoomMission.h"
 #include "game/mission/MapTable.h"
 #ifdef STACKUP_WINDOW
 #include <memory>
@@ -35,6 +36,19 @@ CLI::Validator GameSeconds() {
         return {};
       },
       "SECONDS");
+}
+
+// A seed is a whole number from 0 up; read as unsigned, "-1" would wrap round to a huge one.
+CLI::Validator Seed() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        const bool digits = !text.empty() && text.size() <= 20 &&
+                            text.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits || (text.size() == 20 && text > "18446744073709551615"))
+          return "must be a whole number from 0 to 18446744073709551615, not '" + text + "'";
+        return {};
+      },
+      "SEED");
 }
 
 #ifdef STACKUP_WINDOW
@@ -65,11 +79,13 @@ int main(int argc, char** argv) {
   app.add_option("--map", o.map, "map to play, by its scene name")->check(CLI::IsMember(maps))->capture_default_str();
   app.add_flag("--night", o.night, "a night mission (default: day)");
   app.add_option("--seconds", o.seconds, "game seconds to run")->check(GameSeconds())->capture_default_str();
-  app.add_option("--seed", o.seed, "random seed of the run")->capture_default_str();
+  app.add_option("--seed", o.seed, "random seed of the run")->check(Seed())->capture_default_str();
   app.add_option("--prefs", o.prefs,
                  std::string("preference store file (default: the user's data directory); '") + stackup::kMemoryPrefs +
                      "' keeps nothing");
   app.add_option("--content", o.contentDir, "content folder (default: the source tree's)")->check(CLI::ExistingDirectory);
+  stackup::RoomOptions room;
+  stackup::AddRoomOptions(app, room);
   bool headless = false, window = false;
   CLI::Option* headlessFlag = app.add_flag("--headless", headless, "run without a window even where there is a display");
   app.add_flag("--window", window, "open a window (the default where there is a display)")->excludes(headlessFlag);
@@ -78,6 +94,8 @@ int main(int argc, char** argv) {
   stackup::AddWindowFlags(app, windowFlags);
 #endif
   CLI11_PARSE(app, argc, argv);
+  // A room mission runs headless for now: the window plays offline missions.
+  if (room.wanted()) return stackup::RunRoomMission(o, room);
 #ifdef STACKUP_WINDOW
   if (window || (!headless && stackup::DisplayAvailable())) return RunInWindow(o, app.count("--seconds") > 0, windowFlags);
 #else

@@ -5,18 +5,16 @@
 // the place in the map and the problem, e.g.
 //   content/maps/food_court.json:212: hostiles[3].template: unknown hostile template "EnemyRPG"
 // The caller logs the message (once) and loads nothing of the map.
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "content/src/MapData.h"
+#include "engine/core/LoadStatus.h"
 
 namespace stackup {
 
-struct MapStatus {
-  bool ok = true;
-  std::string message;  // empty when ok
-  explicit operator bool() const { return ok; }
-};
+using MapStatus = LoadStatus;
 
 // The format version this build reads.
 inline constexpr int kMapFormat = 1;
@@ -25,6 +23,6 @@ inline constexpr int kMapFormat = 1;
 // as it was.
 MapStatus ParseMap(std::string_view text, std::string_view fileName, MapData& out);
 // Read and parse a map file.
-MapStatus LoadMapFile(const std::string& path, MapData& out);
+MapStatus LoadMapFile(const std::filesystem::path& path, MapData& out);
 
 }  // namespace stackup

@@ -4,13 +4,9 @@
 #include <cmath>
 #include <initializer_list>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/core/TextFile.h"
+#include "engine/core/ContentReader.h"
 
 namespace stackup {
-
-using nlohmann::json;
 
 int AnimatorLayerDef::FindState(std::string_view name) const {
   for (std::size_t i = 0; i < states.size(); ++i)
@@ -30,124 +26,77 @@ int AnimatorController::FindLayer(std::string_view name) const {
   return -1;
 }
 
-// Walks the document and stops at the first problem, keeping the path to it for the message.
+// Walks the document through the content reader; the first problem wins.
 struct AnimatorControllerParser {
+  ContentReader& r;
   AnimatorController out;
-  std::string error;
 
-  bool Fail(const std::string& where, const std::string& what) {
-    if (error.empty()) error = where.empty() ? what : where + ": " + what;
-    return false;
-  }
-
-  bool OnlyKeys(const json& obj, const std::string& where, std::initializer_list<const char*> allowed) {
-    if (!obj.is_object()) return Fail(where, "must be an object");
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-      bool known = false;
-      for (const char* k : allowed) known = known || it.key() == k;
-      if (!known) return Fail(where, "unknown key '" + it.key() + "'");
-    }
+  // A text that may not be empty when present.
+  bool Text(ContentObject& o, std::string_view key, std::string& into, bool required) {
+    if (!(required ? o.Req(key, into) : o.Opt(key, into))) return false;
+    if (o.Has(key) && into.empty()) return o.FailAt(key, "the text is empty");
     return true;
   }
 
-  bool Text(const json& obj, const char* key, const std::string& where, std::string& into, bool required) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return required ? Fail(where, std::string("'") + key + "' is missing") : true;
-    if (!it->is_string() || it->get_ref<const std::string&>().empty())
-      return Fail(where, std::string("'") + key + "' must be a non-empty text");
-    into = it->get<std::string>();
-    return true;
-  }
-
-  bool Number(const json& obj, const char* key, const std::string& where, float& into) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return true;
-    if (!it->is_number()) return Fail(where, std::string("'") + key + "' must be a number");
-    const double v = it->get<double>();
-    if (!std::isfinite(v)) return Fail(where, std::string("'") + key + "' must be finite");
-    into = static_cast<float>(v);
-    return true;
-  }
-
-  bool Flag(const json& obj, const char* key, const std::string& where, bool& into) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return true;
-    if (!it->is_boolean()) return Fail(where, std::string("'") + key + "' must be true or false");
-    into = it->get<bool>();
-    return true;
-  }
-
-  bool Parameters(const json& doc) {
-    auto it = doc.find("parameters");
-    if (it == doc.end()) return true;
-    if (!it->is_array()) return Fail("parameters", "must be a list");
-    for (std::size_t i = 0; i < it->size(); ++i) {
-      const json& p = (*it)[i];
-      const std::string where = "parameters[" + std::to_string(i) + "]";
-      if (!OnlyKeys(p, where, {"name", "type", "default"})) return false;
+  void Parameters(ContentObject& doc) {
+    doc.EachOf("parameters", false, [&](const Json& j, const ContentPath& p) {
+      ContentObject o(r, j, p);
       AnimatorParameterDef def;
       std::string type;
-      if (!Text(p, "name", where, def.name, true) || !Text(p, "type", where, type, true)) return false;
-      if (out.FindParameter(def.name) >= 0) return Fail(where, "parameter '" + def.name + "' is declared twice");
-      auto d = p.find("default");
+      if (!Text(o, "name", def.name, true) || !Text(o, "type", type, true)) return;
+      if (out.FindParameter(def.name) >= 0) {
+        o.FailAt("name", "parameter " + Quoted(def.name) + " is declared twice");
+        return;
+      }
       if (type == "float") {
         def.type = AnimatorParameterType::Float;
-        if (!Number(p, "default", where, def.defaultFloat)) return false;
+        o.Opt("default", def.defaultFloat);
       } else if (type == "int") {
         def.type = AnimatorParameterType::Int;
-        if (d != p.end()) {
-          if (!d->is_number_integer()) return Fail(where, "'default' of an int must be a whole number");
-          def.defaultInt = d->get<int>();
-        }
+        o.Opt("default", def.defaultInt);
       } else if (type == "bool") {
         def.type = AnimatorParameterType::Bool;
-        if (!Flag(p, "default", where, def.defaultBool)) return false;
+        o.Opt("default", def.defaultBool);
       } else if (type == "trigger") {
         def.type = AnimatorParameterType::Trigger;
-        if (d != p.end()) return Fail(where, "a trigger has no 'default'");
+        if (o.Has("default")) o.FailAt("default", "a trigger has no 'default'");
       } else {
-        return Fail(where, "'type' must be float, int, bool or trigger, not '" + type + "'");
+        o.FailAt("type", "'type' must be float, int, bool or trigger, not " + Quoted(type));
+        return;
       }
-      out.parameters_.push_back(std::move(def));
-    }
-    return true;
+      if (o.Finish()) out.parameters_.push_back(std::move(def));
+    });
   }
 
-  bool State(const json& s, const std::string& where, AnimatorStateDef& def, std::string& next) {
-    if (!OnlyKeys(s, where, {"name", "length", "loop", "speed", "next", "nextBlend", "events"})) return false;
-    if (!Text(s, "name", where, def.name, true)) return false;
-    if (!s.contains("length")) return Fail(where, "'length' is missing");
-    if (!Number(s, "length", where, def.length)) return false;
-    if (def.length <= 0.0f) return Fail(where, "'length' must be above 0 seconds");
-    if (!Flag(s, "loop", where, def.loop) || !Number(s, "speed", where, def.speed)) return false;
-    if (def.speed < 0.0f) return Fail(where, "'speed' must not be negative");
-    if (!Text(s, "next", where, next, false)) return false;
-    if (!next.empty() && def.loop) return Fail(where, "a looping state has no follow-on ('next')");
-    if (s.contains("nextBlend") && next.empty()) return Fail(where, "'nextBlend' without 'next'");
-    auto ev = s.find("events");
-    if (ev == s.end()) return true;
-    if (!ev->is_array()) return Fail(where + ".events", "must be a list");
-    for (std::size_t i = 0; i < ev->size(); ++i) {
-      const json& e = (*ev)[i];
-      const std::string w = where + ".events[" + std::to_string(i) + "]";
-      if (!OnlyKeys(e, w, {"time", "method"})) return false;
+  bool State(ContentObject& s, AnimatorStateDef& def, std::string& next, float& blend) {
+    if (!Text(s, "name", def.name, true)) return false;
+    if (s.Req("length", def.length) && def.length <= 0.0f) return s.FailAt("length", "'length' must be above 0 seconds");
+    s.Opt("loop", def.loop);
+    if (s.Opt("speed", def.speed) && def.speed < 0.0f) return s.FailAt("speed", "'speed' must not be negative");
+    if (!Text(s, "next", next, false)) return false;
+    if (!next.empty() && def.loop) return s.FailAt("next", "a looping state has no follow-on ('next')");
+    if (s.Has("nextBlend") && next.empty()) return s.FailAt("nextBlend", "'nextBlend' without 'next'");
+    if (s.Opt("nextBlend", blend) && blend < 0.0f) return s.FailAt("nextBlend", "'nextBlend' must not be negative");
+    s.EachOf("events", false, [&](const Json& j, const ContentPath& p) {
+      ContentObject e(r, j, p);
       AnimationEventDef event;
-      if (!e.contains("time")) return Fail(w, "'time' is missing");
-      if (!Number(e, "time", w, event.time) || !Text(e, "method", w, event.method, true)) return false;
-      if (event.time < 0.0f || event.time > 1.0f) return Fail(w, "'time' must be a normalised time from 0 to 1");
-      def.events.push_back(std::move(event));
-    }
+      if (e.Req("time", event.time) && (event.time < 0.0f || event.time > 1.0f)) {
+        e.FailAt("time", "'time' must be a normalised time from 0 to 1");
+        return;
+      }
+      Text(e, "method", event.method, true);
+      if (e.Finish()) def.events.push_back(std::move(event));
+    });
     std::stable_sort(def.events.begin(), def.events.end(),
                      [](const AnimationEventDef& a, const AnimationEventDef& b) { return a.time < b.time; });
-    return true;
+    return s.Finish();
   }
 
-  bool Condition(const json& c, const std::string& where, AnimatorCondition& cond) {
-    if (!OnlyKeys(c, where, {"param", "op", "value"})) return false;
+  bool Condition(ContentObject& c, AnimatorCondition& cond) {
     std::string param, op;
-    if (!Text(c, "param", where, param, true) || !Text(c, "op", where, op, false)) return false;
+    if (!Text(c, "param", param, true) || !Text(c, "op", op, false)) return false;
     cond.parameter = out.FindParameter(param);
-    if (cond.parameter < 0) return Fail(where, "unknown parameter '" + param + "'");
+    if (cond.parameter < 0) return c.FailAt("param", "unknown parameter " + Quoted(param));
     const AnimatorParameterType type = out.parameters_[static_cast<std::size_t>(cond.parameter)].type;
     const bool boolish = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
     if (op.empty()) op = boolish ? "true" : "";
@@ -157,97 +106,84 @@ struct AnimatorControllerParser {
     else if (op == "<") cond.op = ConditionOp::Less;
     else if (op == "==") cond.op = ConditionOp::Equals;
     else if (op == "!=") cond.op = ConditionOp::NotEquals;
-    else return Fail(where, "'op' must be true, false, >, <, == or !=");
+    else return c.FailAt("op", "'op' must be true, false, >, <, == or !=");
     const bool testsFlag = cond.op == ConditionOp::If || cond.op == ConditionOp::IfNot;
-    if (testsFlag != boolish)
-      return Fail(where, "'" + op + "' cannot test parameter '" + param + "' of its type");
+    if (testsFlag != boolish) return c.FailAt("op", "'" + op + "' cannot test parameter " + Quoted(param) + " of its type");
     if (type == AnimatorParameterType::Trigger && cond.op == ConditionOp::IfNot)
-      return Fail(where, "a trigger can only be tested for 'true'");
+      return c.FailAt("op", "a trigger can only be tested for 'true'");
     const bool equality = cond.op == ConditionOp::Equals || cond.op == ConditionOp::NotEquals;
-    if (equality && type != AnimatorParameterType::Int) return Fail(where, "'" + op + "' tests int parameters only");
-    if (!testsFlag) {
-      if (!c.contains("value")) return Fail(where, "'value' is missing");
-      if (!Number(c, "value", where, cond.threshold)) return false;
-    } else if (c.contains("value")) {
-      return Fail(where, "'" + op + "' takes no 'value'");
-    }
-    return true;
+    if (equality && type != AnimatorParameterType::Int) return c.FailAt("op", "'" + op + "' tests int parameters only");
+    if (!testsFlag) c.Req("value", cond.threshold);
+    else if (c.Has("value")) return c.FailAt("value", "'" + op + "' takes no 'value'");
+    return c.Finish();
   }
 
-  bool Transition(const json& t, const std::string& where, const AnimatorLayerDef& layer, AnimatorTransitionDef& def) {
-    if (!OnlyKeys(t, where, {"from", "to", "duration", "fixed", "offset", "exitTime", "conditions"})) return false;
+  bool Transition(ContentObject& t, const AnimatorLayerDef& layer, AnimatorTransitionDef& def) {
     std::string from, to;
-    if (!Text(t, "from", where, from, true) || !Text(t, "to", where, to, true)) return false;
+    if (!Text(t, "from", from, true) || !Text(t, "to", to, true)) return false;
     def.from = from == "*" ? -1 : layer.FindState(from);
-    if (from != "*" && def.from < 0) return Fail(where, "'from' names no state of this layer: '" + from + "'");
+    if (from != "*" && def.from < 0) return t.FailAt("from", "'from' names no state of this layer: " + Quoted(from));
     def.to = layer.FindState(to);
-    if (def.to < 0) return Fail(where, "'to' names no state of this layer: '" + to + "'");
-    if (!Number(t, "duration", where, def.duration) || !Flag(t, "fixed", where, def.fixedDuration) ||
-        !Number(t, "offset", where, def.offset))
-      return false;
-    if (def.duration < 0.0f) return Fail(where, "'duration' must not be negative");
-    if (def.offset < 0.0f) return Fail(where, "'offset' must not be negative");
-    if (t.contains("exitTime")) {
+    if (def.to < 0) return t.FailAt("to", "'to' names no state of this layer: " + Quoted(to));
+    if (t.Opt("duration", def.duration) && def.duration < 0.0f) return t.FailAt("duration", "'duration' must not be negative");
+    t.Opt("fixed", def.fixedDuration);
+    if (t.Opt("offset", def.offset) && def.offset < 0.0f) return t.FailAt("offset", "'offset' must not be negative");
+    if (t.Has("exitTime")) {
       float e = 0.0f;
-      if (!Number(t, "exitTime", where, e)) return false;
-      if (e < 0.0f) return Fail(where, "'exitTime' must not be negative");
+      if (t.Req("exitTime", e) && e < 0.0f) return t.FailAt("exitTime", "'exitTime' must not be negative");
       def.exitTime = e;
     }
-    auto cs = t.find("conditions");
-    if (cs != t.end()) {
-      if (!cs->is_array()) return Fail(where + ".conditions", "must be a list");
-      for (std::size_t i = 0; i < cs->size(); ++i) {
-        AnimatorCondition cond;
-        if (!Condition((*cs)[i], where + ".conditions[" + std::to_string(i) + "]", cond)) return false;
-        def.conditions.push_back(cond);
-      }
-    }
-    if (!def.exitTime && def.conditions.empty())
-      return Fail(where, "a transition needs an 'exitTime' or at least one condition");
-    return true;
+    t.EachOf("conditions", false, [&](const Json& j, const ContentPath& p) {
+      ContentObject c(r, j, p);
+      AnimatorCondition cond;
+      if (Condition(c, cond)) def.conditions.push_back(cond);
+    });
+    if (t.ok() && !def.exitTime && def.conditions.empty())
+      return r.Fail(t.path(), "a transition needs an 'exitTime' or at least one condition");
+    return t.Finish();
   }
 
-  bool Layer(const json& l, const std::string& where, AnimatorLayerDef& layer) {
-    if (!OnlyKeys(l, where, {"name", "weight", "default", "states", "transitions"})) return false;
-    if (!Text(l, "name", where, layer.name, true) || !Number(l, "weight", where, layer.weight)) return false;
-    if (layer.weight < 0.0f || layer.weight > 1.0f) return Fail(where, "'weight' must be from 0 to 1");
-    auto st = l.find("states");
-    if (st == l.end() || !st->is_array() || st->empty()) return Fail(where, "'states' must be a non-empty list");
+  bool Layer(ContentObject& l, AnimatorLayerDef& layer) {
+    if (!Text(l, "name", layer.name, true)) return false;
+    if (l.Opt("weight", layer.weight) && (layer.weight < 0.0f || layer.weight > 1.0f))
+      return l.FailAt("weight", "'weight' must be from 0 to 1");
     std::vector<std::string> nexts;
     std::vector<float> blends;
-    for (std::size_t i = 0; i < st->size(); ++i) {
-      const std::string w = where + ".states[" + std::to_string(i) + "]";
+    l.EachOf("states", true, [&](const Json& j, const ContentPath& p) {
+      ContentObject s(r, j, p);
       AnimatorStateDef def;
       std::string next;
       float blend = 0.0f;
-      if (!State((*st)[i], w, def, next) || !Number((*st)[i], "nextBlend", w, blend)) return false;
-      if (blend < 0.0f) return Fail(w, "'nextBlend' must not be negative");
-      if (layer.FindState(def.name) >= 0) return Fail(w, "state '" + def.name + "' appears twice in the layer");
+      if (!State(s, def, next, blend)) return;
+      if (layer.FindState(def.name) >= 0) {
+        s.FailAt("name", "state " + Quoted(def.name) + " appears twice in the layer");
+        return;
+      }
       layer.states.push_back(std::move(def));
       nexts.push_back(std::move(next));
       blends.push_back(blend);
-    }
+    });
+    if (!l.ok()) return false;
+    if (layer.states.empty()) return l.FailAt("states", "'states' must be a non-empty list");
     for (std::size_t i = 0; i < nexts.size(); ++i)
       if (!nexts[i].empty()) {
         layer.states[i].next = layer.FindState(nexts[i]);
         if (layer.states[i].next < 0)
-          return Fail(where + ".states[" + std::to_string(i) + "]", "'next' names no state of this layer: '" + nexts[i] + "'");
+          return r.Fail(l.path().Key("states").At(i).Key("next"),
+                        "'next' names no state of this layer: " + Quoted(nexts[i]));
       }
     std::string def;
-    if (!Text(l, "default", where, def, false)) return false;
+    if (!Text(l, "default", def, false)) return false;
     layer.defaultState = def.empty() ? 0 : layer.FindState(def);
-    if (layer.defaultState < 0) return Fail(where, "'default' names no state of this layer: '" + def + "'");
+    if (layer.defaultState < 0) return l.FailAt("default", "'default' names no state of this layer: " + Quoted(def));
 
     std::vector<AnimatorTransitionDef> listed;
-    auto tr = l.find("transitions");
-    if (tr != l.end()) {
-      if (!tr->is_array()) return Fail(where + ".transitions", "must be a list");
-      for (std::size_t i = 0; i < tr->size(); ++i) {
-        AnimatorTransitionDef t;
-        if (!Transition((*tr)[i], where + ".transitions[" + std::to_string(i) + "]", layer, t)) return false;
-        listed.push_back(std::move(t));
-      }
-    }
+    l.EachOf("transitions", false, [&](const Json& j, const ContentPath& p) {
+      ContentObject t(r, j, p);
+      AnimatorTransitionDef tr;
+      if (Transition(t, layer, tr)) listed.push_back(std::move(tr));
+    });
+    if (!l.Finish()) return false;
     // Any-state transitions first, then each state's own, then its follow-on.
     for (auto& t : listed)
       if (t.from < 0) layer.transitions.push_back(t);
@@ -267,50 +203,44 @@ struct AnimatorControllerParser {
     return true;
   }
 
-  bool Document(const json& doc, std::string_view fallbackName) {
-    if (!OnlyKeys(doc, "", {"name", "parameters", "layers"})) return false;
-    if (!Text(doc, "name", "", out.name_, false)) return false;
+  void Document(const Json& root, std::string_view fallbackName) {
+    ContentObject doc(r, root, {});
+    if (!Text(doc, "name", out.name_, false)) return;
     if (out.name_.empty()) out.name_ = std::string(fallbackName);
-    if (!Parameters(doc)) return false;
-    auto ls = doc.find("layers");
-    if (ls == doc.end() || !ls->is_array() || ls->empty()) return Fail("layers", "must be a non-empty list");
-    for (std::size_t i = 0; i < ls->size(); ++i) {
+    Parameters(doc);
+    doc.EachOf("layers", true, [&](const Json& j, const ContentPath& p) {
+      ContentObject l(r, j, p);
       AnimatorLayerDef layer;
-      const std::string where = "layers[" + std::to_string(i) + "]";
-      if (!Layer((*ls)[i], where, layer)) return false;
-      if (out.FindLayer(layer.name) >= 0) return Fail(where, "layer '" + layer.name + "' appears twice");
+      if (!Layer(l, layer)) return;
+      if (out.FindLayer(layer.name) >= 0) {
+        l.FailAt("name", "layer " + Quoted(layer.name) + " appears twice");
+        return;
+      }
       out.layers_.push_back(std::move(layer));
-    }
-    return true;
+    });
+    if (doc.ok() && out.layers_.empty()) doc.FailAt("layers", "must be a non-empty list");
+    doc.Finish();
   }
 };
 
-AnimatorControllerLoad AnimatorController::Parse(std::string_view text, std::string_view source) {
-  AnimatorControllerLoad result;
-  json doc;
-  try {
-    doc = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
-    result.error = std::string(source) + ": not valid JSON (" + e.what() + ")";
-    return result;
-  }
-  AnimatorControllerParser parser;
-  if (!parser.Document(doc, std::filesystem::path(source).stem().string())) {
-    result.error = std::string(source) + ": " + parser.error;
-    return result;
-  }
-  result.controller = std::make_shared<const AnimatorController>(std::move(parser.out));
-  return result;
+LoadStatus AnimatorController::Parse(std::string_view text, std::string_view source,
+                                     std::shared_ptr<const AnimatorController>& out) {
+  const std::string name = std::filesystem::path(source).stem().string();
+  AnimatorController read;
+  LoadStatus s = ReadContentFromText(text, source, [&](ContentReader& r, const Json& root) {
+    AnimatorControllerParser parser{r, {}};
+    parser.Document(root, name);
+    read = std::move(parser.out);
+  });
+  if (s) out = std::make_shared<const AnimatorController>(std::move(read));
+  return s;
 }
 
-AnimatorControllerLoad AnimatorController::Load(const std::filesystem::path& file) {
-  const auto text = ReadTextFile(file);
-  if (!text) {
-    AnimatorControllerLoad result;
-    result.error = file.string() + ": cannot be read";
-    return result;
-  }
-  return Parse(*text, file.string());
+LoadStatus AnimatorController::Load(const std::filesystem::path& file, std::shared_ptr<const AnimatorController>& out) {
+  std::string text;
+  Json root;
+  if (LoadStatus s = ReadContentText(file, "animator graph", text, root); !s) return s;
+  return Parse(text, file.string(), out);
 }
 
 }  // namespace stackup

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/LoadStatus.h"
+
 namespace stackup {
 
 enum class AnimatorParameterType : std::uint8_t { Float, Int, Bool, Trigger };
@@ -70,19 +72,12 @@ struct AnimatorLayerDef {
 
 class AnimatorController;
 
-// Outcome of reading a graph: the controller, or an error naming the source and the problem.
-struct AnimatorControllerLoad {
-  std::shared_ptr<const AnimatorController> controller;
-  std::string error;
-  explicit operator bool() const { return controller != nullptr; }
-};
-
 class AnimatorController {
  public:
-  // Parse graph JSON; `source` names the file in the error text.
-  static AnimatorControllerLoad Parse(std::string_view json, std::string_view source);
-  // Read and parse a graph file; a missing or unreadable file is an error too.
-  static AnimatorControllerLoad Load(const std::filesystem::path& file);
+  // Parse graph JSON; `source` names the file in the message. `out` is set only on success.
+  static LoadStatus Parse(std::string_view json, std::string_view source, std::shared_ptr<const AnimatorController>& out);
+  // Read and parse a graph file; a missing or unreadable file is a failure too.
+  static LoadStatus Load(const std::filesystem::path& file, std::shared_ptr<const AnimatorController>& out);
 
   const std::string& name() const { return name_; }
   const std::vector<AnimatorParameterDef>& parameters() const { return parameters_; }

@@ -48,30 +48,35 @@ void AnimatorSystem::SimulateFrame(float dt) {
   animators_.resize(w);
 }
 
-int AnimatorSystem::LoadControllers(const std::filesystem::path& dir) {
+LoadStatus AnimatorSystem::LoadControllers(const std::filesystem::path& dir) {
   std::error_code ec;
   std::vector<std::filesystem::path> files;
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
     if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
   if (ec) {
-    world_.log().Error("Animator graphs: cannot list " + dir.string() + " (" + ec.message() + ")");
-    return 0;
+    LoadStatus s = LoadStatus::Fail("Animator graphs: cannot list " + dir.string() + " (" + ec.message() + ")",
+                                    LoadProblem::Unreadable);
+    world_.log().Error(s.message);
+    return s;
   }
   std::sort(files.begin(), files.end());
-  int loaded = 0;
+  std::size_t failed = 0;
   for (const auto& f : files)
-    if (LoadController(f)) ++loaded;
-  return loaded;
+    if (!LoadController(f)) ++failed;
+  if (failed == 0) return {};
+  return LoadStatus::Fail("Animator graphs: " + std::to_string(failed) + " of " + std::to_string(files.size()) + " in " +
+                          dir.string() + " did not load");
 }
 
-AnimatorControllerLoad AnimatorSystem::LoadController(const std::filesystem::path& file) {
-  AnimatorControllerLoad result = AnimatorController::Load(file);
-  if (!result) {
-    world_.log().Error("Animator graph rejected: " + result.error);
-    return result;
+LoadStatus AnimatorSystem::LoadController(const std::filesystem::path& file) {
+  std::shared_ptr<const AnimatorController> controller;
+  LoadStatus s = AnimatorController::Load(file, controller);
+  if (!s) {
+    world_.log().Error("Animator graph rejected: " + s.message);
+    return s;
   }
-  AddController(result.controller);
-  return result;
+  AddController(std::move(controller));
+  return s;
 }
 
 void AnimatorSystem::AddController(std::shared_ptr<const AnimatorController> controller) {

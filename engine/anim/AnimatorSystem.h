@@ -31,10 +31,11 @@ class AnimatorSystem final : public WorldSystem {
 
   // --- graphs ------------------------------------------------------------------------------
   // Read every *.json in `dir` (in name order) and register each graph under its name.
-  // Files that fail are logged one line each and skipped; returns how many were registered.
-  int LoadControllers(const std::filesystem::path& dir);
+  // Files that fail are logged one line each and skipped; the status says how many of how
+  // many did not load (or that the folder cannot be listed).
+  LoadStatus LoadControllers(const std::filesystem::path& dir);
   // Read one graph file and register it; a failure is logged once and returned.
-  AnimatorControllerLoad LoadController(const std::filesystem::path& file);
+  LoadStatus LoadController(const std::filesystem::path& file);
   // Register (or replace) a graph under its own name.
   void AddController(std::shared_ptr<const AnimatorController> controller);
   // The graph of that name; nullptr and one log line when there is none.

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
-#include "engine/core/TextFile.h"
+#include "engine/core/ContentReader.h"
 
 namespace stackup {
 
@@ -123,26 +122,28 @@ bool AudioSystem::RegisterClip(std::string name, float seconds) {
   return true;
 }
 
-bool AudioSystem::LoadClipTable(const std::filesystem::path& file) {
-  auto fail = [&](const std::string& what) {
-    world_.log().Error("Audio clip table rejected: " + file.string() + ": " + what);
-    return false;
-  };
-  const auto text = ReadTextFile(file);
-  if (!text) return fail("cannot be read");
-  const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-  if (doc.is_discarded()) return fail("not valid JSON");
-  if (!doc.is_object() || doc.size() != 1 || !doc.contains("clips") || !doc["clips"].is_object())
-    return fail("must be an object with one key 'clips' holding name: seconds pairs");
+LoadStatus AudioSystem::LoadClipTable(const std::filesystem::path& file) {
   std::map<std::string, float, std::less<>> read;
-  for (auto it = doc["clips"].begin(); it != doc["clips"].end(); ++it) {
-    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() <= 0.0)
-      return fail("clip '" + it.key() + "' must have a length above 0 seconds");
-    if (it.key().empty()) return fail("a clip has an empty name");
-    read[it.key()] = it->get<float>();
+  LoadStatus s = ReadContent(file, "clip table", [&](ContentReader& r, const Json& root) {
+    ContentObject top(r, root, {});
+    top.EachMember("clips", true, [&](const std::string& name, const Json& seconds, const ContentPath& p) {
+      if (name.empty()) {
+        r.Fail(p, "a clip has an empty name");
+        return;
+      }
+      float length = 0;
+      if (ReadValue(r, seconds, p, length) && length <= 0) r.Fail(p, "a clip's length must be above 0 seconds");
+      read[name] = length;
+    });
+    top.Finish();
+  });
+  if (!s) {
+    s.message = "Audio clip table rejected: " + s.message;
+    world_.log().Error(s.message);
+    return s;
   }
   for (auto& [k, v] : read) clips_[k] = v;
-  return true;
+  return s;
 }
 
 bool AudioSystem::HasClip(std::string_view name) const { return clips_.find(name) != clips_.end(); }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/audio/AudioMixerGroup.h"
+#include "engine/core/LoadStatus.h"
 #include "engine/core/Ref.h"
 #include "engine/core/WorldSystem.h"
 #include "engine/math/Vec3.h"
@@ -58,7 +59,7 @@ class AudioSystem final : public WorldSystem {
   bool RegisterClip(std::string name, float seconds);
   // Read a clip table file ({"clips": {"name": seconds, ...}}); on any error nothing is
   // taken, one log line names the file and problem, and false is returned.
-  bool LoadClipTable(const std::filesystem::path& file);
+  LoadStatus LoadClipTable(const std::filesystem::path& file);
   bool HasClip(std::string_view name) const;
   // Length of the clip; kUnknownClipLength and one log line per name when it is unknown.
   float ClipLength(std::string_view name) const;

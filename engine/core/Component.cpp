@@ -1,6 +1,7 @@
 #include "engine/core/Component.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -48,9 +49,19 @@ bool CanSchedule(const Component& c) { return c.enabled() && c.gameObject().acti
 
 }  // namespace
 
-void Component::Invoke(std::string_view name, float delay) { InvokeRepeating(name, delay, -1.0f); }
+void Component::Invoke(std::string_view name, float delay) { ScheduleCall(name, delay, -1.0f); }
 
 void Component::InvokeRepeating(std::string_view name, float delay, float rate) {
+  // Below 0 would fire once and 0 every frame, neither of which is a repeat.
+  if (!(rate > 0.0f) || !std::isfinite(rate)) {
+    world().log().Error("InvokeRepeating: the rate of '" + std::string(name) + "' on '" + gameObject_->name() +
+                        "' must be above 0 seconds, not " + std::to_string(rate) + "; nothing is scheduled");
+    return;
+  }
+  ScheduleCall(name, delay, rate);
+}
+
+void Component::ScheduleCall(std::string_view name, float delay, float rate) {
   const MethodEntry* e = Methods().Find(name, MethodKind::Named);
   World& w = world();
   if (!e) {

@@ -82,7 +82,10 @@ class Component : public Object {
 
   // Call a named method after `delay` seconds of game time (one log line if unknown).
   void Invoke(std::string_view name, float delay);
-  // Call it after `delay`, then every `rate` seconds until cancelled.
+  // Call it after `delay`, then every `rate` seconds until cancelled. Timers fire at frame
+  // boundaries: a repeat faster than the frame fires at most once per frame (the missed
+  // repeats are not made up), and its next due time still advances by `rate` from the last.
+  // A rate that is not above 0 is refused with one log line (nothing is scheduled).
   void InvokeRepeating(std::string_view name, float delay, float rate);
   // Drop pending calls of that name / all pending calls.
   void CancelInvoke(std::string_view name);
@@ -99,6 +102,8 @@ class Component : public Object {
   std::uint32_t callbacks_ = 0;
 
  private:
+  // Schedule a named method; a negative rate fires once.
+  void ScheduleCall(std::string_view name, float delay, float rate);
   friend class World;
   friend class GameObject;
   friend class TimerQueue;

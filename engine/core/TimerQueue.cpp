@@ -10,30 +10,15 @@ std::uint32_t& TimerQueue::HeadOf(Component& c) { return c.timerHead_; }
 std::uint32_t TimerQueue::HeadOf(const Component& c) const { return c.timerHead_; }
 
 void TimerQueue::Add(Component& owner, const MethodEntry& method, double due, float repeatRate) {
-  std::uint32_t s;
-  if (!free_.empty()) {
-    s = free_.back();
-    free_.pop_back();
-  } else {
-    s = static_cast<std::uint32_t>(slots_.size());
-    slots_.emplace_back();
-  }
-  Slot& slot = slots_[s];
-  slot.owner = &owner;
-  slot.method = &method;
-  slot.due = due;
-  slot.rate = repeatRate;
-  slot.alive = true;
-  slot.prev = kNone;
-  slot.next = HeadOf(owner);
-  if (slot.next != kNone) slots_[slot.next].prev = s;
-  HeadOf(owner) = s;
-  ++live_;
-  Push(s);
+  const SlotHandle h = slots_.Insert(Slot{&owner, &method, due, repeatRate, kNone, HeadOf(owner)});
+  Slot& slot = slots_[h.index];
+  if (slot.next != kNone) slots_[slot.next].prev = h.index;
+  HeadOf(owner) = h.index;
+  Push(h);
 }
 
-void TimerQueue::Push(std::uint32_t s) {
-  const HeapEntry e{slots_[s].due, seq_++, s, slots_[s].generation};
+void TimerQueue::Push(SlotHandle h) {
+  const HeapEntry e{slots_[h.index].due, seq_++, h};
   if (firing_) {
     // Joins the heap after the pass, so it neither fires in it nor sits on top of calls
     // that are due now.
@@ -46,18 +31,23 @@ void TimerQueue::Push(std::uint32_t s) {
 
 void TimerQueue::Release(std::uint32_t s) {
   Slot& slot = slots_[s];
-  if (!slot.alive) return;
   if (slot.prev != kNone) {
     slots_[slot.prev].next = slot.next;
   } else {
     HeadOf(*slot.owner) = slot.next;
   }
   if (slot.next != kNone) slots_[slot.next].prev = slot.prev;
-  slot.alive = false;
-  slot.owner = nullptr;
-  ++slot.generation;  // heap entries of this slot are now stale
-  free_.push_back(s);
-  --live_;
+  slots_.Erase(slots_.HandleAt(s));  // heap entries of this slot are now stale
+  CompactIfStale();
+}
+
+void TimerQueue::CompactIfStale() {
+  // While firing the pass pops the heap itself; the end of the pass compacts.
+  if (firing_) return;
+  constexpr std::size_t kSlack = 64;
+  if (heap_.size() + held_.size() <= 2 * slots_.size() + kSlack) return;
+  std::erase_if(heap_, [&](const HeapEntry& e) { return Stale(e); });
+  std::make_heap(heap_.begin(), heap_.end(), Later);
 }
 
 void TimerQueue::Cancel(Component& owner, std::string_view name) {
@@ -83,16 +73,16 @@ void TimerQueue::FireDue(double now) {
     if (top.due > now) break;
     std::pop_heap(heap_.begin(), heap_.end(), Later);
     heap_.pop_back();
-    Slot& slot = slots_[top.slot];
-    if (!slot.alive || slot.generation != top.generation) continue;
-    Component* owner = slot.owner;
-    const MethodEntry* method = slot.method;
-    if (slot.rate >= 0) {
+    Slot* slot = slots_.Get(top.slot);
+    if (!slot) continue;
+    Component* owner = slot->owner;
+    const MethodEntry* method = slot->method;
+    if (slot->rate >= 0) {
       // Reschedule before the call so the method may cancel its own repetition.
-      slot.due += std::max(slot.rate, 1e-6f);
+      slot->due += std::max(slot->rate, 1e-6f);
       Push(top.slot);
     } else {
-      Release(top.slot);
+      Release(top.slot.index);
     }
     method->invoke(*owner, {});
   }
@@ -102,6 +92,7 @@ void TimerQueue::FireDue(double now) {
     std::push_heap(heap_.begin(), heap_.end(), Later);
   }
   held_.clear();
+  CompactIfStale();
 }
 
 }  // namespace stackup

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/SlotMap.h"
+
 namespace stackup {
 
 class Component;
@@ -20,40 +22,41 @@ class TimerQueue {
   bool Has(const Component& owner, std::string_view name) const;
   // Fire everything due at `now` that was scheduled before this call began.
   void FireDue(double now);
-  std::size_t pending() const { return live_; }
+  std::size_t pending() const { return slots_.size(); }
+  // Heap entries held, pending or cancelled; cancelled ones are dropped once they outnumber
+  // the pending ones, so this stays within a small multiple of pending().
+  std::size_t queued() const { return heap_.size() + held_.size(); }
 
  private:
-  static constexpr std::uint32_t kNone = ~0u;
+  static constexpr std::uint32_t kNone = SlotHandle::kNone;
   struct Slot {
     Component* owner = nullptr;
     const MethodEntry* method = nullptr;
     double due = 0;
     float rate = -1;  // < 0: fires once
-    std::uint32_t prev = kNone, next = kNone;  // owner's list
-    std::uint32_t generation = 0;
-    bool alive = false;
+    std::uint32_t prev = kNone, next = kNone;  // owner's list, by slot index
   };
   struct HeapEntry {
     double due;
     std::uint64_t seq;
-    std::uint32_t slot;
-    std::uint32_t generation;
+    SlotHandle slot;  // stale once the timer is cancelled or has fired
   };
   static bool Later(const HeapEntry& a, const HeapEntry& b) {
     return a.due != b.due ? a.due > b.due : a.seq > b.seq;
   }
-  void Push(std::uint32_t slot);
+  void Push(SlotHandle slot);
   void Release(std::uint32_t slot);
+  bool Stale(const HeapEntry& e) const { return !slots_.Contains(e.slot); }
+  // Drop cancelled entries once they are the larger part of the heap.
+  void CompactIfStale();
   std::uint32_t& HeadOf(Component& c);
   std::uint32_t HeadOf(const Component& c) const;
 
-  std::vector<Slot> slots_;
-  std::vector<std::uint32_t> free_;
+  SlotMap<Slot> slots_;
   std::vector<HeapEntry> heap_;
   std::vector<HeapEntry> held_;  // scheduled during FireDue
   bool firing_ = false;
   std::uint64_t seq_ = 0;
-  std::size_t live_ = 0;
 };
 
 }  // namespace stackup

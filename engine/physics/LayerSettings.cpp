@@ -1,23 +1,16 @@
 #include "engine/physics/LayerSettings.h"
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <utility>
 #include <vector>
 
+#include "engine/core/ContentReader.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/core/TextFile.h"
 
 namespace stackup {
 
 namespace {
-
-LayerSettingsResult Fail(World& world, LayerSettingsStatus status, std::string message) {
-  world.log().Error(message);
-  return {status, std::move(message)};
-}
 
 bool ParseLayerNumber(const std::string& key, int& out) {
   if (key.empty() || key.size() > 2) return false;
@@ -31,86 +24,91 @@ bool ParseLayerNumber(const std::string& key, int& out) {
   return true;
 }
 
-}  // namespace
-
-LayerSettingsResult LoadLayerSettings(World& world, const std::string& path) {
-  const auto text = ReadTextFile(path);
-  if (!text) return Fail(world, LayerSettingsStatus::FileNotFound, "Physics layers: cannot open '" + path + "'");
-  return ApplyLayerSettings(world, *text, path);
-}
-
-LayerSettingsResult ApplyLayerSettings(World& world, std::string_view json, std::string_view source) {
-  const std::string where = "Physics layers (" + std::string(source) + "): ";
-  nlohmann::json doc = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
-  if (doc.is_discarded()) return Fail(world, LayerSettingsStatus::BadJson, where + "not valid JSON");
-  if (!doc.is_object()) return Fail(world, LayerSettingsStatus::BadValue, where + "the top level must be an object");
-
-  // Check everything first, so a bad file changes nothing.
+struct LayerFile {
   std::array<std::string, 32> names;
   std::array<bool, 32> named{};
-  for (int i = 0; i < 32; ++i) names[static_cast<std::size_t>(i)] = std::string(world.layers().LayerToName(i));
-  if (doc.contains("layers")) {
-    const auto& layers = doc["layers"];
-    if (!layers.is_object()) return Fail(world, LayerSettingsStatus::BadValue, where + "\"layers\" must be an object");
-    for (auto it = layers.begin(); it != layers.end(); ++it) {
-      int n;
-      if (!ParseLayerNumber(it.key(), n))
-        return Fail(world, LayerSettingsStatus::BadValue, where + "layer number \"" + it.key() + "\" is not 0..31");
-      if (!it.value().is_string())
-        return Fail(world, LayerSettingsStatus::BadValue, where + "the name of layer " + it.key() + " must be text");
-      names[static_cast<std::size_t>(n)] = it.value().get<std::string>();
-      named[static_cast<std::size_t>(n)] = true;
-    }
-    for (int a = 0; a < 32; ++a)
-      for (int b = a + 1; b < 32; ++b)
-        if (!names[static_cast<std::size_t>(a)].empty() && names[static_cast<std::size_t>(a)] == names[static_cast<std::size_t>(b)])
-          return Fail(world, LayerSettingsStatus::BadValue,
-                      where + "layers " + std::to_string(a) + " and " + std::to_string(b) + " share the name \"" +
-                          names[static_cast<std::size_t>(a)] + "\"");
-  }
-  auto resolve = [&](const nlohmann::json& v, int& out, std::string& error) {
-    if (v.is_number_integer()) {
-      const auto n = v.get<long long>();
-      if (n < 0 || n > 31) return error = "layer " + std::to_string(n) + " is not 0..31", false;
-      out = static_cast<int>(n);
-      return true;
-    }
-    if (!v.is_string()) return error = "a layer must be a name or a number", false;
-    const std::string s = v.get<std::string>();
-    if (s == "*") return out = -1, true;
-    for (int i = 0; i < 32; ++i)
-      if (!s.empty() && names[static_cast<std::size_t>(i)] == s) return out = i, true;
-    return error = "no layer is named \"" + s + "\"", false;
-  };
-  std::vector<std::pair<int, int>> ignores;
-  if (doc.contains("ignoreCollisions")) {
-    const auto& list = doc["ignoreCollisions"];
-    if (!list.is_array()) return Fail(world, LayerSettingsStatus::BadValue, where + "\"ignoreCollisions\" must be a list");
-    for (const auto& pair : list) {
-      if (!pair.is_array() || pair.size() != 2)
-        return Fail(world, LayerSettingsStatus::BadValue, where + "each entry of \"ignoreCollisions\" must be two layers");
-      int a, b;
-      std::string error;
-      if (!resolve(pair[0], a, error) || !resolve(pair[1], b, error))
-        return Fail(world, LayerSettingsStatus::BadValue, where + error);
-      ignores.emplace_back(a, b);
-    }
-  }
+  std::vector<std::pair<int, int>> ignores;  // -1 stands for every layer
+};
 
+// A layer of a pair: a number 0..31, a name of the file or the World, or "*".
+bool ResolveLayer(ContentReader& r, const Json& v, const ContentPath& p, const LayerFile& file, int& out) {
+  if (v.is_number_integer()) return ReadValue(r, v, p, out, Range<long long>{0, 31});
+  std::string s;
+  if (!v.is_string()) return r.Fail(p, "a layer must be a name or a number");
+  ReadValue(r, v, p, s);
+  if (s == "*") return out = -1, true;
   for (int i = 0; i < 32; ++i)
-    if (named[static_cast<std::size_t>(i)]) world.layers().SetName(i, names[static_cast<std::size_t>(i)]);
-  if (!ignores.empty()) {
-    PhysicsWorld* physics = world.Get<PhysicsWorld>();
-    if (!physics) {
-      world.log().Warn(where + "no PhysicsWorld is installed; the collision matrix is not applied");
-      return {};
+    if (!s.empty() && file.names[static_cast<std::size_t>(i)] == s) return out = i, true;
+  return r.Fail(p, "no layer is named " + Quoted(s));
+}
+
+void ReadLayerFile(ContentReader& r, const Json& root, LayerFile& file) {
+  ContentObject top(r, root, {});
+  top.EachMember("layers", false, [&](const std::string& key, const Json& value, const ContentPath& p) {
+    int n = 0;
+    if (!ParseLayerNumber(key, n)) {
+      r.Fail(p, "layer number " + Quoted(key) + " is not 0..31");
+      return;
     }
-    for (auto [a, b] : ignores)
-      for (int x = 0; x < 32; ++x)
-        for (int y = 0; y < 32; ++y)
-          if ((a < 0 || a == x) && (b < 0 || b == y)) physics->IgnoreLayerCollision(x, y, true);
+    if (ReadValue(r, value, p, file.names[static_cast<std::size_t>(n)])) file.named[static_cast<std::size_t>(n)] = true;
+  });
+  for (int a = 0; a < 32 && !r.failed(); ++a)
+    for (int b = a + 1; b < 32 && !r.failed(); ++b)
+      if (!file.names[static_cast<std::size_t>(a)].empty() &&
+          file.names[static_cast<std::size_t>(a)] == file.names[static_cast<std::size_t>(b)])
+        r.Fail(ContentPath{}.Key("layers"), "layers " + std::to_string(a) + " and " + std::to_string(b) +
+                                                " share the name " + Quoted(file.names[static_cast<std::size_t>(a)]));
+  top.EachOf("ignoreCollisions", false, [&](const Json& pair, const ContentPath& p) {
+    if (!pair.is_array() || pair.size() != 2) {
+      r.Fail(p, "each entry must be two layers");
+      return;
+    }
+    int a = 0, b = 0;
+    if (ResolveLayer(r, pair[0], p.At(0), file, a) && ResolveLayer(r, pair[1], p.At(1), file, b)) file.ignores.emplace_back(a, b);
+  });
+  top.Finish();
+}
+
+LoadStatus Apply(World& world, LoadStatus status, const LayerFile& file, std::string_view source) {
+  if (!status) {
+    status.message = "Physics layers: " + status.message;
+    world.log().Error(status.message);
+    return status;
   }
-  return {};
+  for (int i = 0; i < 32; ++i)
+    if (file.named[static_cast<std::size_t>(i)]) world.layers().SetName(i, file.names[static_cast<std::size_t>(i)]);
+  if (file.ignores.empty()) return status;
+  PhysicsWorld* physics = world.Get<PhysicsWorld>();
+  if (!physics) {
+    world.log().Warn("Physics layers (" + std::string(source) + "): no PhysicsWorld is installed; the collision matrix is not applied");
+    return status;
+  }
+  for (auto [a, b] : file.ignores)
+    for (int x = 0; x < 32; ++x)
+      for (int y = 0; y < 32; ++y)
+        if ((a < 0 || a == x) && (b < 0 || b == y)) physics->IgnoreLayerCollision(x, y, true);
+  return status;
+}
+
+LayerFile Start(const World& world) {
+  // Names not in the file stay as the World has them; pairs may use those too.
+  LayerFile file;
+  for (int i = 0; i < 32; ++i) file.names[static_cast<std::size_t>(i)] = std::string(world.layers().LayerToName(i));
+  return file;
+}
+
+}  // namespace
+
+LoadStatus LoadLayerSettings(World& world, const std::filesystem::path& path) {
+  LayerFile file = Start(world);
+  const LoadStatus s = ReadContent(path, "layer settings", [&](ContentReader& r, const Json& root) { ReadLayerFile(r, root, file); });
+  return Apply(world, s, file, path.string());
+}
+
+LoadStatus ApplyLayerSettings(World& world, std::string_view json, std::string_view source) {
+  LayerFile file = Start(world);
+  const LoadStatus s = ReadContentFromText(json, source, [&](ContentReader& r, const Json& root) { ReadLayerFile(r, root, file); });
+  return Apply(world, s, file, source);
 }
 
 }  // namespace stackup

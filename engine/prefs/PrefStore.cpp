@@ -107,6 +107,11 @@ PrefStore::PrefStore(World& world, PrefSettings settings) : world_(world) {
 PrefStore::~PrefStore() { Save(); }
 
 void PrefStore::Open(const std::string& path) {
+  // SQLite takes an empty file as a new database. A process killed while creating the file
+  // leaves one, so it is still used as new, but like any other damaged file it gets a line.
+  std::error_code ec;
+  if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0 && !ec)
+    world_.log().Warn("prefs: " + path + " was empty (0 bytes); started a fresh store in it");
   PrefDbResult result = PrefDatabase::Open(path, db_);
   std::vector<PrefRow> rows;
   int skipped = 0;

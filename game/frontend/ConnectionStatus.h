@@ -1,25 +1,38 @@
 #pragma once
 // The connection status of the mission scene: how many players the room holds and whether
 // this peer is connected. The staging room reads `players` for its count and the
-// four-player start.
+// four-player start. A connection that was up and is gone takes the player back to the menu.
 #include "engine/core/Component.h"
-#include "engine/core/World.h"
-#include "net/client/NetworkClient.h"
+#include "engine/core/Ref.h"
 
 namespace stackup {
 
+class GameObject;
+class Text;
+
 class ConnectionStatus : public Behaviour<ConnectionStatus> {
  public:
-  // In a room: `players` follows the room's player count; `Connected` latches once connected.
-  void Update() override {
-    const net::NetworkClient* net = world().Get<net::NetworkClient>();
-    if (!net) return;
-    if (net->inRoom()) players = static_cast<float>(net->playerCount());
-    if (net->isConnected()) Connected = true;
-  }
+  const MethodTable& Methods() const override;
+  // The connecting panel is shown until this peer is in a room.
+  void Awake() override;
+  void Update() override;
+
+  // Load the menu scene, leaving the mission's persistent objects behind.
+  void Disconnected();
+  // Buttons: leave on purpose.
+  void MainMenu();
+  void RestartGame();
 
   float players = 0.0f;
   bool Connected = false;
+  Ref<GameObject> connectingPanel;
+  Ref<Text> lobbyText;
+  // The touch-controls rig, hidden when a button takes the player away.
+  Ref<GameObject> touchControls;
+
+ private:
+  GameObject& Root() const;
+  void Leave();
 };
 
 }  // namespace stackup

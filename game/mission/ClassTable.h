@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/LoadStatus.h"
 #include "game/mission/ClassObject.h"
 
 namespace stackup {
@@ -26,11 +27,12 @@ struct Price {
 // anything else is not a price.
 std::optional<Price> ParsePriceText(std::string_view text);
 
-// Parse a class table text. False with `error` naming the place and the problem; `out` is
-// only written on success, so a bad file never leaves half a table.
-bool ParseClassTable(std::string_view json, std::vector<ClassObject>& out, std::string& error);
+// Parse a class table text from `file` (used in messages only). On failure the status names
+// the place and the problem; `out` is only written on success, so a bad file never leaves half
+// a table.
+LoadStatus ParseClassTable(std::string_view json, std::vector<ClassObject>& out, std::string_view file = "class table");
 
-// Read and parse a class table file; the error starts with the file's path.
-bool LoadClassTable(const std::filesystem::path& file, std::vector<ClassObject>& out, std::string& error);
+// Read and parse a class table file; the message starts with the file's path.
+LoadStatus LoadClassTable(const std::filesystem::path& file, std::vector<ClassObject>& out);
 
 }  // namespace stackup

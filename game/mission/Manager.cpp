@@ -135,7 +135,8 @@ void Manager::SetMap() {
     levelindex = store ? Read(*store, pref::CurrentLevelIndex) : 0;
     nightmode = store ? Read(*store, pref::NightMode) : 0;
     if (store && Read(*store, pref::QuickPlay) == 1) {
-      levelindex = world().random().Range(0, 7);  // the restaurant is never drawn
+      const std::vector<int> drawn = QuickPlayMaps();
+      levelindex = drawn[static_cast<std::size_t>(world().random().Range(0, static_cast<int>(drawn.size())))];
       nightmode = world().random().Range(0, 2);
     }
     if (net) {
@@ -307,6 +308,25 @@ void Manager::ExtractNow() {
   Invoke("MissionFinish", 2.0f);
 }
 
+Transform* Manager::PersistentRoot() const { return GlobalParent ? &GlobalParent->transform() : nullptr; }
+
+Transform* Manager::HudCanvas() const { return ProgressBar ? ProgressBar->transform().parent() : nullptr; }
+
+void Manager::PlayerStarted(Player& started) {
+  player = &started;
+  UpdateAbilities();
+  SetMap();
+}
+
+void Manager::HideCommands() {
+  for (const auto& button : Commands)
+    if (GameObject* g = button.get()) g->SetActive(false);
+}
+
+void Manager::MapNightVisionOn() {
+  if (LevelHolder* h = levelholder.get()) h->NightVisionOn();
+}
+
 void Manager::GotDowned() {
   if (net::NetworkView* view = pv.get()) view->RPC("GotDownedRPC", net::RpcTarget::ToHost);
   else GotDownedRPC();
@@ -340,10 +360,10 @@ void Manager::MissionFinish() {
   SetText(LevelFinishText, "Mission Report");
   SetText(Mission_Complete, report.missionComplete);
   SetText(Rank, report.rank);
-  moneyEarned += report.money;
+  moneyEarned = StoredMoney(moneyEarned + report.money);
   SetText(MoneyEarned, MoneyEarnedText(moneyEarned));
   if (PrefStore* store = world().Get<PrefStore>()) {
-    Write(*store, pref::Money, Read(*store, pref::Money) + moneyEarned);
+    Write(*store, pref::Money, StoredMoney(static_cast<std::int64_t>(Read(*store, pref::Money)) + moneyEarned));
     Write(*store, pref::LobbyServer, 0);
     Write(*store, pref::RemoveAdsTemporary, 0);
   }
@@ -351,9 +371,10 @@ void Manager::MissionFinish() {
 
 void Manager::DoubleMoney() {
   const int reward = moneyEarned;
-  moneyEarned = 2 * moneyEarned;
+  moneyEarned = StoredMoney(2 * static_cast<std::int64_t>(moneyEarned));
   SetText(MoneyEarned, MoneyEarnedText(moneyEarned));
-  if (PrefStore* store = world().Get<PrefStore>()) Write(*store, pref::Money, Read(*store, pref::Money) + reward);
+  if (PrefStore* store = world().Get<PrefStore>())
+    Write(*store, pref::Money, StoredMoney(static_cast<std::int64_t>(Read(*store, pref::Money)) + reward));
   SetShown(AdMoney, false);
 }
 

@@ -17,6 +17,7 @@
 #include "engine/input/KeyCode.h"
 #include "engine/math/Vec3.h"
 #include "game/mission/ClassObject.h"
+#include "game/player/PlayerMission.h"
 #include "game/shared/DistanceComparers.h"
 
 namespace stackup {
@@ -36,7 +37,7 @@ class NetworkClient;
 class NetworkView;
 }  // namespace net
 
-class Manager : public Behaviour<Manager> {
+class Manager : public Behaviour<Manager>, public PlayerMission {
  public:
   // Nearness orderings for sorting physics results.
   using ColliderSorter = stackup::ColliderSorter;
@@ -50,6 +51,17 @@ class Manager : public Behaviour<Manager> {
   // Staging texts and the host's start test; progress text and extraction button.
   void Update() override;
 
+  // --- what the player asks (PlayerMission) -------------------------------------------
+  bool MissionStarted() const override { return GameStarted; }
+  void PlayerStarted(Player& started) override;
+  std::uint32_t AllSolidsMask() const override { return WallFloorGlassAllSolids; }
+  std::uint32_t OpaqueMask() const override { return WallFloorOpaqueOnly; }
+  void HideCommands() override;
+  void MapNightVisionOn() override;
+  Player* LocalPlayer() const override { return player.get(); }
+  Transform* PersistentRoot() const override;
+  Transform* HudCanvas() const override;
+
   // --- called by other components ------------------------------------------------------
   // The local player's start: the host picks the map and publishes it, others read it;
   // the map scene loads shortly after.
@@ -59,7 +71,7 @@ class Manager : public Behaviour<Manager> {
   // The map's LevelHolder has registered: objective targets, staging texts, sky.
   void DetectMap();
   // A player went down (every peer): the host checks whether everyone is down.
-  void GotDowned();
+  void GotDowned() override;
   // Every peer's player covers its eyes.
   void PlayersCoverEyes();
   // End this peer's mission as extracted; the report follows after 2 s.

@@ -1,11 +1,16 @@
 #include "game/mission/MissionReport.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace stackup {
 
 float RankScore(const MissionTally& t) {
   // Every step stays in float: the grade boundaries depend on single-precision rounding.
-  const float numerator = static_cast<float>(5 * t.kills + 5 * t.bags) - 0.04f * static_cast<float>(t.surrenderedKilled);
-  const float denominator = static_cast<float>(5 * t.kills + 5 * t.bagsNeeded);
+  // The counts are summed in 64 bits so absurd ones do not wrap round.
+  const std::int64_t k = t.kills, b = t.bags, bn = t.bagsNeeded;
+  const float numerator = static_cast<float>(5 * k + 5 * b) - 0.04f * static_cast<float>(t.surrenderedKilled);
+  const float denominator = static_cast<float>(5 * k + 5 * bn);
   return numerator / denominator;
 }
 
@@ -22,10 +27,12 @@ const char* RankFor(float score) {
 
 MissionReport BuildMissionReport(const MissionTally& t, bool extracted) {
   MissionReport r;
-  r.kills = std::to_string(t.kills) + " Hostiles Neutralized : " + std::to_string(5 * t.kills) + " M";
-  r.money += 5 * t.kills;
-  r.intel = std::to_string(t.bags) + " Intel Collected : " + std::to_string(10 * t.bags) + " M";
-  r.money += 10 * t.bags;
+  const std::int64_t killMoney = 5 * static_cast<std::int64_t>(t.kills);
+  const std::int64_t intelMoney = 10 * static_cast<std::int64_t>(t.bags);
+  r.kills = std::to_string(t.kills) + " Hostiles Neutralized : " + std::to_string(killMoney) + " M";
+  r.money += killMoney;
+  r.intel = std::to_string(t.bags) + " Intel Collected : " + std::to_string(intelMoney) + " M";
+  r.money += intelMoney;
   r.surrendered = std::to_string(t.surrenderedKilled) + " Surrendered Hostiles Killed : " +
                   (t.surrenderedKilled == 0 ? "+ Rank" : "- Rank");
   if (extracted) {
@@ -40,5 +47,9 @@ MissionReport BuildMissionReport(const MissionTally& t, bool extracted) {
 }
 
 std::string MoneyEarnedText(int money) { return std::to_string(money) + " M earned"; }
+
+int StoredMoney(std::int64_t money) {
+  return static_cast<int>(std::clamp<std::int64_t>(money, 0, std::numeric_limits<int>::max()));
+}
 
 }  // namespace stackup

@@ -1,6 +1,7 @@
 #pragma once
 // The end-of-mission report: money per hostile and per bag, the extraction bonus, and the
 // grade. Pure rules, so the controller and the tests share one source of truth.
+#include <cstdint>
 #include <string>
 
 namespace stackup {
@@ -18,7 +19,7 @@ struct MissionReport {
   std::string surrendered;      // "<S> Surrendered Hostiles Killed : + Rank" / "- Rank"
   std::string missionComplete;  // "Mission Complete : 100 M" / "Mission Fail : 0 M"
   std::string rank;             // "F" .. "S"
-  int money = 0;                // reward of this mission in M
+  std::int64_t money = 0;       // reward of this mission in M (64 bits: absurd counts do not wrap)
 };
 
 // Rank score (5K + 5B - 0.04S) / (5K + 5BN), computed in single precision; NaN when 0/0.
@@ -30,5 +31,7 @@ const char* RankFor(float score);
 MissionReport BuildMissionReport(const MissionTally& t, bool extracted);
 // "<money> M earned".
 std::string MoneyEarnedText(int money);
+// A sum of money as the store keeps it: clamped into 0 .. the largest int.
+int StoredMoney(std::int64_t money);
 
 }  // namespace stackup

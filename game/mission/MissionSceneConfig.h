@@ -3,11 +3,13 @@
 // staging room and its start zone stand, the intro rig's place for each map, the day and
 // night lights, the sunset and night skies, the shared layer masks and the test switches.
 #include <array>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/LoadStatus.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vec3.h"
 
@@ -42,15 +44,9 @@ struct MissionSceneConfig {
   std::map<std::string, std::vector<std::string>> layerMasks;
 };
 
-struct ConfigStatus {
-  bool ok = true;
-  std::string message;  // "<file>:<line>: <where>: <problem>" when not ok
-  explicit operator bool() const { return ok; }
-};
-
 // Parse the mission scene's configuration; `out` is left as it was on failure.
-ConfigStatus ParseMissionSceneConfig(std::string_view text, std::string_view fileName, MissionSceneConfig& out);
+LoadStatus ParseMissionSceneConfig(std::string_view text, std::string_view fileName, MissionSceneConfig& out);
 // Read and parse it from a file.
-ConfigStatus LoadMissionSceneConfig(const std::string& path, MissionSceneConfig& out);
+LoadStatus LoadMissionSceneConfig(const std::filesystem::path& path, MissionSceneConfig& out);
 
 }  // namespace stackup

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace stackup {
 
@@ -33,8 +34,13 @@ std::string ProgressText(int kills, int killsNeeded, int bags, int bagsNeeded) {
 }
 
 bool ExtractionAvailable(int kills, int bags, int bagsNeeded) {
-  const float ratio = static_cast<float>(5 * kills + 5 * bags) / static_cast<float>(5 * bagsNeeded + 5 * kills);
-  return ratio > 0.6f;  // NaN (nothing done, nothing needed) is never above
+  const std::int64_t denominator = 5 * static_cast<std::int64_t>(bagsNeeded) + 5 * static_cast<std::int64_t>(kills);
+  // Nothing neutralised and nothing needed: the ratio is undefined (bags collected would make
+  // it +inf), so the button stays hidden.
+  if (denominator == 0) return false;
+  const float ratio = static_cast<float>(5 * static_cast<std::int64_t>(kills) + 5 * static_cast<std::int64_t>(bags)) /
+                      static_cast<float>(denominator);
+  return ratio > 0.6f;
 }
 
 }  // namespace stackup

@@ -12,7 +12,7 @@ std::string ServerText(int server);
 // "Hostiles Neutralized K/KN\nIntel Collected B/BN".
 std::string ProgressText(int kills, int killsNeeded, int bags, int bagsNeeded);
 // (5K + 5B) / (5BN + 5K) > 0.6 in floating point; the denominator counts the hostiles
-// neutralised so far, and 0/0 never passes.
+// neutralised so far, and a zero denominator never passes (whatever was collected).
 bool ExtractionAvailable(int kills, int bags, int bagsNeeded);
 
 }  // namespace stackup

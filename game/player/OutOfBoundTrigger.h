@@ -3,17 +3,16 @@
 // back at the last safe position.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/player/PlayerMission.h"
 
 namespace stackup {
-
-class Manager;
 
 class OutOfBoundTrigger : public Behaviour<OutOfBoundTrigger> {
  public:
   void Awake() override;
   void OnTriggerEnter(Collider& other) override;
 
-  Ref<Manager> manager;
+  MissionRef manager;
 };
 
 }  // namespace stackup

@@ -15,7 +15,6 @@
 #include "game/ai/AllyAI.h"
 #include "game/equipment/GunScript.h"
 #include "game/equipment/WeaponManager.h"
-#include "game/mission/Manager.h"
 #include "game/player/PlayerGFX.h"
 #include "game/player/PlayerHolder.h"
 #include "game/player/PlayerRules.h"
@@ -56,7 +55,7 @@ void SetActive(const Ref<GameObject>& object, bool active) {
 
 void Player::Start() {
   // 1. hub and periodic checks
-  manager = world().FindObjectOfType<Manager>();
+  manager = MissionRef::Find(world());
   InvokeRepeating("SurrenderEnemyCheck", 1.0f, 0.5f);
   InvokeRepeating("KnifeCheck", 1.0f, 0.5f);
 
@@ -93,11 +92,9 @@ void Player::Start() {
   if (GameObject* hud = world().FindWithTag("canvas_anim")) canvasAnims = hud->GetComponent<Animator>();
 
   // 6. registration, class loadout, map
-  if (Manager* m = manager.get()) {
-    m->player = this;
-    m->UpdateAbilities();
-    m->SetMap();
-    AllSolids = m->WallFloorGlassAllSolids;
+  if (PlayerMission* m = manager.get()) {
+    m->PlayerStarted(*this);
+    AllSolids = m->AllSolidsMask();
   }
 
   // 7. first gun, command buttons
@@ -106,8 +103,7 @@ void Player::Start() {
     const PrefStore* prefs = world().Get<PrefStore>();
     w->SetWeapon(prefs ? prefs->GetInt("CurrentGun") : 0, true);
   }
-  if (Manager* m = manager.get())
-    for (const auto& button : m->Commands) SetActive(button, false);
+  if (PlayerMission* m = manager.get()) m->HideCommands();
 }
 
 void Player::Update() {
@@ -131,6 +127,10 @@ void Player::Update() {
   GadgetUpdate();          // 15
   AllyCommandUpdate();     // 16
   UpdateDrag();            // 17
+}
+
+void Player::LateUpdate() {
+  // Not built yet: the hook line comes with the grappling hook's movement action.
 }
 
 bool Player::Aiming() const { return currentGunScript && currentGunScript->Aiming; }
@@ -237,7 +237,7 @@ void Player::WeaponSwitchUpdate() {
   const Input* in = input_();
   if (!in || !in->GetKeyDown(KeyCode::F)) return;
   if (!currentGun || !currentGun->activeSelf() || IsAction) return;
-  if (!manager || !manager->GameStarted) return;
+  if (!manager || !manager->MissionStarted()) return;
   if (PlayerGFX* avatar = playerGFX.get()) avatar->WeaponSwitchAnim();
   HolsterWeaponDelayed(0.3f);
   Invoke("SwitchWeapon", 0.2f);

@@ -14,6 +14,7 @@
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
 #include "game/player/HolsterPlan.h"
+#include "game/player/PlayerMission.h"
 #include "game/shared/PlayerMarker.h"
 
 namespace stackup {
@@ -29,7 +30,6 @@ class Drone;
 class GameObject;
 class GunScript;
 class Input;
-class Manager;
 class MiniCam;
 class PickUpColliders;
 class PlayerGFX;
@@ -51,6 +51,8 @@ class Player : public Behaviour<Player>, public PlayerMarker {
   void Start() override;
   // The frame of the local player, in its fixed order.
   void Update() override;
+  // After every object has moved this frame: the grappling hook's line follows the hand.
+  void LateUpdate() override;
 
   // --- holster family: each locks actions, holsters the gun script and reschedules ------
   // Gun away after 0.5 s, rig shown after 0.5 s, gun back after t + 0.5 s.
@@ -232,7 +234,7 @@ class Player : public Behaviour<Player>, public PlayerMarker {
   Ref<GameObject> CamRotation;
   Ref<PlayerGFX> playerGFX;
   Ref<net::NetworkView> pv;
-  Ref<Manager> manager;
+  MissionRef manager;
   Ref<AudioManager> audioManager;
   Ref<SoundManager> footstepAudio;
   Ref<CameraShaker> camshake;
@@ -245,7 +247,7 @@ class Player : public Behaviour<Player>, public PlayerMarker {
   bool Aiming() const;
   bool Grounded() const;
   Input* input_() const;
-  // Steps of the frame that belong to this file's Parts.
+  // Steps of the frame kept in Player.cpp: look, sound, body and the switch and revive keys.
   void CameraShakeInfluence();
   void Footsteps();
   void AvatarParameters();

@@ -3,6 +3,8 @@
 
 namespace stackup {
 
-void Player::AllyCommandUpdate() {}
+void Player::AllyCommandUpdate() {
+  // Not built yet: the command box and the hand-sign orders come with the squad-mate's orders.
+}
 
 }  // namespace stackup

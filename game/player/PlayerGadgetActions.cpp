@@ -1,16 +1,15 @@
 // The gadget keys of Player: throwables, charges, drone and minicam, shield, thermal vision,
 // adrenaline, slow motion, ammo bag, and night vision.
-#include "game/mission/LevelHolder.h"
-#include "game/mission/Manager.h"
 #include "game/player/Player.h"
 
 namespace stackup {
 
-void Player::GadgetUpdate() {}
+void Player::GadgetUpdate() {
+  // Not built yet: the gadget keys come with the gadgets themselves (throwables, charges, drone).
+}
 
 void Player::NightVision() {
-  if (Manager* m = manager.get())
-    if (LevelHolder* h = m->levelholder.get()) h->NightVisionOn();
+  if (PlayerMission* m = manager.get()) m->MapNightVisionOn();
 }
 
 }  // namespace stackup

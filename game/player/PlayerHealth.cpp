@@ -7,7 +7,6 @@
 #include "game/ai/AllyAI.h"
 #include "game/equipment/Drone.h"
 #include "game/equipment/MiniCam.h"
-#include "game/mission/Manager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerGFX.h"
 #include "game/shared/DetectObstruction.h"
@@ -93,7 +92,7 @@ void Player::Revive() {
 
 void Player::DownedRPC() {
   // May arrive more than once for one fall; the controller's check does not mind.
-  if (Manager* m = manager.get()) m->GotDowned();
+  if (PlayerMission* m = manager.get()) m->GotDowned();
 }
 
 void Player::DownedCheck() {

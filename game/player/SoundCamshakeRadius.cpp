@@ -7,7 +7,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/ai/AllyAI.h"
 #include "game/ai/EnemyAI.h"
-#include "game/mission/Manager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerRules.h"
 
@@ -22,7 +21,7 @@ Vec3 HeadOf(const AllyAI& ally) {
 
 }  // namespace
 
-void SoundCamshakeRadius::Awake() { m = world().FindObjectOfType<Manager>(); }
+void SoundCamshakeRadius::Awake() { m = MissionRef::Find(world()); }
 
 std::vector<Collider*> SoundCamshakeRadius::Around(const Vec3& centre, float radius, bool playersOnly) const {
   PhysicsWorld* physics = world().Get<PhysicsWorld>();
@@ -35,8 +34,8 @@ bool SoundCamshakeRadius::InTheOpen(const Vec3& to) {
   PhysicsWorld* physics = world().Get<PhysicsWorld>();
   if (!physics) return true;
   // Made before the controller (a template built early): look it up now.
-  if (!m) m = world().FindObjectOfType<Manager>();
-  const std::uint32_t mask = m ? m->WallFloorOpaqueOnly : 0u;
+  if (!m) m = MissionRef::Find(world());
+  const std::uint32_t mask = m ? m->OpaqueMask() : 0u;
   return !physics->Linecast(transform().position() + Vec3{0, 0.2f, 0}, to, mask).has_value();
 }
 

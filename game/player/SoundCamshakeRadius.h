@@ -7,12 +7,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vec3.h"
+#include "game/player/PlayerMission.h"
 #include "game/shared/SoundAlertReceiver.h"
 
 namespace stackup {
 
 class Collider;
-class Manager;
 
 class SoundCamshakeRadius : public Behaviour<SoundCamshakeRadius>, public SoundAlertReceiver {
  public:
@@ -34,7 +34,7 @@ class SoundCamshakeRadius : public Behaviour<SoundCamshakeRadius>, public SoundA
   // Players and the squad-mate within `radius` take `damage`; through walls only if asked.
   void PlayerDamage(float damage, float radius, bool throughwall);
 
-  Ref<Manager> m;
+  MissionRef m;
 
  private:
   std::vector<Collider*> Around(const Vec3& centre, float radius, bool playersOnly) const;

@@ -1,152 +1,77 @@
 #include "game/shared/SoundTable.h"
 
-#include <cmath>
-#include <optional>
 #include <set>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/core/TextFile.h"
+#include "engine/core/ContentReader.h"
 
 namespace stackup {
 
 namespace {
 
-using Json = nlohmann::json;
-
-std::string Quote(std::string_view key) { return "'" + std::string(key) + "'"; }
-
-// A wrong value as the message shows it: a plain value as written, a list or an object by
-// its kind, since writing out one nested very deep would overflow the stack.
-std::string Shown(const Json& v) {
-  if (v.is_array()) return "an array";
-  if (v.is_object()) return "an object";
-  return v.dump();
+bool ReadName(ContentObject& o, std::string_view key, std::string& out) {
+  if (o.Req(key, out) && out.empty()) return o.FailAt(key, "the text is empty");
+  return o.ok();
 }
 
-// Unknown keys are refused so a misspelt field does not silently fall back to its default.
-std::optional<std::string> OnlyKeys(const Json& object, std::initializer_list<std::string_view> known) {
-  for (const auto& item : object.items()) {
-    bool ok = false;
-    for (std::string_view k : known) ok = ok || item.key() == k;
-    if (!ok) return "unknown key " + Quote(item.key());
-  }
-  return std::nullopt;
+void ReadSound(ContentObject& o, Sound& s) {
+  ReadName(o, "name", s.name);
+  ReadName(o, "clip", s.clip);
+  o.Opt("volume", s.volume, Range<double>{0.0, 1.0});
+  o.Opt("volumeVariance", s.volumeVariance, Range<double>{0.0, 1.0});
+  if (o.Opt("pitch", s.pitch, Range<double>{0.0, 3.0}) && s.pitch <= 0) o.FailAt("pitch", "the pitch must be above 0");
+  o.Opt("pitchVariance", s.pitchVariance, Range<double>{0.0, 1.0});
+  o.Opt("loop", s.loop);
+  // Unknown keys are refused so a misspelt field does not silently fall back to its default.
+  o.Finish();
 }
 
-std::optional<std::string> ReadText(const Json& object, std::string_view key, std::string& out) {
-  const auto it = object.find(key);
-  if (it == object.end()) return Quote(key) + " is missing";
-  if (!it->is_string() || it->get<std::string>().empty()) return Quote(key) + " must be a non-empty text, not " + Shown(*it);
-  out = it->get<std::string>();
-  return std::nullopt;
+void ReadFootsteps(ContentObject& o, FootstepSet& set) {
+  if (o.Req("clips", set.clips) && set.clips.empty()) o.FailAt("clips", "a footstep set needs one clip or more");
+  for (std::size_t i = 0; i < set.clips.size() && o.ok(); ++i)
+    if (set.clips[i].empty()) o.reader().Fail(o.path().Key("clips").At(i), "the text is empty");
+  o.Opt("soundRange", set.soundRange, Range<double>{0.0, 100.0});
+  o.Finish();
 }
 
-// An optional number within [low, high] (above `low` when lowOpen).
-std::optional<std::string> ReadNumber(const Json& object, std::string_view key, float low, float high, bool lowOpen,
-                                      float& out) {
-  const auto it = object.find(key);
-  if (it == object.end()) return std::nullopt;
-  const std::string range = lowOpen ? "above " + Json(low).dump() + " and at most " + Json(high).dump()
-                                    : "from " + Json(low).dump() + " to " + Json(high).dump();
-  if (!it->is_number()) return Quote(key) + " must be a number " + range + ", not " + Shown(*it);
-  const double v = it->get<double>();
-  if (!std::isfinite(v) || v > high || (lowOpen ? v <= low : v < low))
-    return Quote(key) + " must be a number " + range + ", not " + Shown(*it);
-  out = static_cast<float>(v);
-  return std::nullopt;
-}
-
-std::optional<std::string> ReadSound(const Json& entry, Sound& s) {
-  if (!entry.is_object()) return "a sound must be an object, not " + std::string(entry.type_name());
-  if (auto p = OnlyKeys(entry, {"name", "clip", "volume", "volumeVariance", "pitch", "pitchVariance", "loop"})) return p;
-  if (auto p = ReadText(entry, "name", s.name)) return p;
-  if (auto p = ReadText(entry, "clip", s.clip)) return p;
-  if (auto p = ReadNumber(entry, "volume", 0.0f, 1.0f, false, s.volume)) return p;
-  if (auto p = ReadNumber(entry, "volumeVariance", 0.0f, 1.0f, false, s.volumeVariance)) return p;
-  if (auto p = ReadNumber(entry, "pitch", 0.0f, 3.0f, true, s.pitch)) return p;
-  if (auto p = ReadNumber(entry, "pitchVariance", 0.0f, 1.0f, false, s.pitchVariance)) return p;
-  if (const auto loop = entry.find("loop"); loop != entry.end()) {
-    if (!loop->is_boolean()) return "'loop' must be true or false, not " + Shown(*loop);
-    s.loop = loop->get<bool>();
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> ReadFootsteps(const Json& entry, FootstepSet& set) {
-  if (!entry.is_object()) return "a footstep set must be an object, not " + std::string(entry.type_name());
-  if (auto p = OnlyKeys(entry, {"clips", "soundRange"})) return p;
-  const auto clips = entry.find("clips");
-  if (clips == entry.end() || !clips->is_array() || clips->empty()) return "'clips' must be a list of one clip or more";
-  for (std::size_t i = 0; i < clips->size(); ++i) {
-    const Json& c = (*clips)[i];
-    if (!c.is_string() || c.get<std::string>().empty())
-      return "clips[" + std::to_string(i) + "] must be a non-empty text, not " + Shown(c);
-    set.clips.push_back(c.get<std::string>());
-  }
-  return ReadNumber(entry, "soundRange", 0.0f, 100.0f, false, set.soundRange);
-}
-
-std::optional<std::string> ReadTable(const Json& root, SoundTable& table) {
-  if (!root.is_object()) return "the table must be an object";
-  if (auto p = OnlyKeys(root, {"mixerGroup", "sounds", "footsteps"})) return p;
-  if (auto p = ReadText(root, "mixerGroup", table.mixerGroup)) return p;
-
-  const auto sounds = root.find("sounds");
-  if (sounds == root.end() || !sounds->is_array()) return "'sounds' must be a list of sounds";
+void ReadTable(ContentReader& r, const Json& root, SoundTable& table) {
+  ContentObject top(r, root, {});
+  ReadName(top, "mixerGroup", table.mixerGroup);
   std::set<std::string, std::less<>> names;
-  for (std::size_t i = 0; i < sounds->size(); ++i) {
+  top.EachOf("sounds", true, [&](const Json& entry, const ContentPath& p) {
+    ContentObject o(r, entry, p);
     Sound s;
-    const std::string place = "sounds[" + std::to_string(i) + "]: ";
-    if (auto p = ReadSound((*sounds)[i], s)) return place + *p;
+    ReadSound(o, s);
+    if (r.failed()) return;
     // Lookups take the first of a name, so a second one could never play.
-    if (!names.insert(s.name).second) return place + "the name \"" + s.name + "\" is already used";
+    if (!names.insert(s.name).second) {
+      r.Fail(p.Key("name"), "the name " + Quoted(s.name) + " is already used");
+      return;
+    }
     table.sounds.push_back(std::move(s));
-  }
-
-  const auto footsteps = root.find("footsteps");
-  if (footsteps == root.end()) return std::nullopt;
-  if (!footsteps->is_object()) return "'footsteps' must map an owner to its footstep set";
-  for (const auto& item : footsteps->items()) {
+  });
+  top.EachMember("footsteps", false, [&](const std::string& owner, const Json& value, const ContentPath& p) {
+    ContentObject o(r, value, p);
     FootstepSet set;
-    if (auto p = ReadFootsteps(item.value(), set)) return "footsteps." + item.key() + ": " + *p;
-    table.footsteps.emplace(item.key(), std::move(set));
-  }
-  return std::nullopt;
+    ReadFootsteps(o, set);
+    if (!r.failed()) table.footsteps.emplace(owner, std::move(set));
+  });
+  top.Finish();
 }
 
 }  // namespace
 
-bool ParseSoundTable(std::string_view json, SoundTable& out, std::string& error) {
-  Json root;
-  try {
-    root = Json::parse(json);
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    if (const auto tag = what.find("] "); tag != std::string::npos) what = what.substr(tag + 2);
-    error = "not valid JSON: " + what;
-    return false;
-  }
+LoadStatus ParseSoundTable(std::string_view json, SoundTable& out, std::string_view file) {
   SoundTable table;
-  if (auto p = ReadTable(root, table)) {
-    error = *p;
-    return false;
-  }
-  out = std::move(table);
-  return true;
+  LoadStatus s = ReadContentFromText(json, file, [&](ContentReader& r, const Json& root) { ReadTable(r, root, table); });
+  if (s) out = std::move(table);
+  return s;
 }
 
-bool LoadSoundTable(const std::filesystem::path& file, SoundTable& out, std::string& error) {
-  const auto text = ReadTextFile(file);
-  if (!text) {
-    error = file.string() + ": cannot be read";
-    return false;
-  }
-  if (!ParseSoundTable(*text, out, error)) {
-    error = file.string() + ": " + error;
-    return false;
-  }
-  return true;
+LoadStatus LoadSoundTable(const std::filesystem::path& file, SoundTable& out) {
+  SoundTable table;
+  LoadStatus s = ReadContent(file, "sound table", [&](ContentReader& r, const Json& root) { ReadTable(r, root, table); });
+  if (s) out = std::move(table);
+  return s;
 }
 
 }  // namespace stackup

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/LoadStatus.h"
 #include "game/shared/AudioManager.h"
 
 namespace stackup {
@@ -25,10 +26,10 @@ struct SoundTable {
   std::map<std::string, FootstepSet, std::less<>> footsteps;  // by owner: "player", "hostile", "ally"
 };
 
-// Parse a sound table text. False with `error` naming the place and the problem; `out` is
-// only written on success.
-bool ParseSoundTable(std::string_view json, SoundTable& out, std::string& error);
-// Read and parse a sound table file; the error starts with the file's path.
-bool LoadSoundTable(const std::filesystem::path& file, SoundTable& out, std::string& error);
+// Parse a sound table text from `file` (used in messages only). On failure the status names
+// the place and the problem; `out` is only written on success.
+LoadStatus ParseSoundTable(std::string_view json, SoundTable& out, std::string_view file = "sound table");
+// Read and parse a sound table file; the message starts with the file's path.
+LoadStatus LoadSoundTable(const std::filesystem::path& file, SoundTable& out);
 
 }  // namespace stackup

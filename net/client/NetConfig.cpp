@@ -1,32 +1,56 @@
 #include "net/client/NetConfig.h"
 
 #include <cctype>
-#include <nlohmann/json.hpp>
 
-#include "engine/core/TextFile.h"
+#include "engine/core/ContentReader.h"
 
 namespace stackup::net {
 namespace {
 
-using nlohmann::json;
-
-bool ReadFile(const std::string& path, std::string& text, std::string& error) {
-  auto read = ReadTextFile(path);
-  if (!read) {
-    error = path + ": cannot be read";
-    return false;
+void ReadGuid(ContentReader& r, const Json& j, const ContentPath& p, std::string& out) {
+  std::string text;
+  if (!ReadValue(r, j, p, text)) return;
+  if (!IsGuidText(text)) {
+    r.Fail(p, "not an identifier of the form 8-4-4-4-12 hexadecimal digits");
+    return;
   }
-  text = std::move(*read);
-  return true;
+  out = std::move(text);
 }
 
-bool Guid(const json& j, const std::string& where, std::string& out, std::string& error) {
-  if (!j.is_string() || !IsGuidText(j.get<std::string>())) {
-    error = where + " is not an identifier of the form 8-4-4-4-12 hexadecimal digits";
-    return false;
+void ReadIdentifiers(ContentReader& r, const Json& root, AppIdentifiers& ids) {
+  ContentObject top(r, root, {});
+  if (const Json* id = top.Get("default", true)) ReadGuid(r, *id, top.path().Key("default"), ids.defaultId);
+  if (const Json* quick = top.Get("quickPlay", true)) {
+    if (!quick->is_array() || quick->size() != ids.quickPlay.size()) top.FailAt("quickPlay", "must list 3 identifiers");
+    else
+      for (std::size_t i = 0; i < ids.quickPlay.size(); ++i) ReadGuid(r, (*quick)[i], top.path().Key("quickPlay").At(i), ids.quickPlay[i]);
   }
-  out = j.get<std::string>();
-  return true;
+  top.Child("roomCodes", true, [&](ContentObject& codes) {
+    for (std::size_t i = 0; i < ids.roomCodes.size(); ++i) {
+      const std::string key = std::to_string(i + 1);
+      if (const Json* id = codes.Get(key, true)) ReadGuid(r, *id, codes.path().Key(key), ids.roomCodes[i]);
+    }
+    codes.Finish();
+  });
+  top.Finish();
+}
+
+void ReadRegionTable(ContentReader& r, const Json& root, RegionConfig& cfg) {
+  ContentObject top(r, root, {});
+  top.EachMember("regions", true, [&](const std::string& name, const Json& addr, const ContentPath& p) {
+    std::string a;
+    if (!ReadValue(r, addr, p, a)) return;
+    const auto colon = a.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == a.size()) {
+      r.Fail(p, "region " + Quoted(name) + " needs a \"host:port\" address");
+      return;
+    }
+    cfg.addresses[name] = a;
+  });
+  if (top.ok() && cfg.addresses.empty()) top.FailAt("regions", "must map region names to \"host:port\" addresses");
+  if (top.Req("default", cfg.defaultRegion) && !cfg.addresses.count(cfg.defaultRegion))
+    top.FailAt("default", "\"default\" must name one of the regions");
+  top.Finish();
 }
 
 }  // namespace
@@ -40,79 +64,32 @@ bool IsGuidText(std::string_view t) {
   return true;
 }
 
-bool ParseAppIdentifiers(std::string_view text, AppIdentifiers& out, std::string& error) {
-  const json j = json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    error = "not a JSON object";
-    return false;
-  }
+LoadStatus ParseAppIdentifiers(std::string_view text, AppIdentifiers& out, std::string_view file) {
   AppIdentifiers ids;
-  if (!Guid(j.value("default", json()), "\"default\"", ids.defaultId, error)) return false;
-  const json quick = j.value("quickPlay", json());
-  if (!quick.is_array() || quick.size() != ids.quickPlay.size()) {
-    error = "\"quickPlay\" must list 3 identifiers";
-    return false;
-  }
-  for (std::size_t i = 0; i < ids.quickPlay.size(); ++i)
-    if (!Guid(quick[i], "\"quickPlay\"[" + std::to_string(i) + "]", ids.quickPlay[i], error)) return false;
-  const json codes = j.value("roomCodes", json());
-  if (!codes.is_object()) {
-    error = "\"roomCodes\" must map \"1\" to \"4\" to identifiers";
-    return false;
-  }
-  for (std::size_t i = 0; i < ids.roomCodes.size(); ++i) {
-    const std::string key = std::to_string(i + 1);
-    if (!Guid(codes.value(key, json()), "\"roomCodes\"[\"" + key + "\"]", ids.roomCodes[i], error)) return false;
-  }
-  out = std::move(ids);
-  return true;
+  LoadStatus s = ReadContentFromText(text, file, [&](ContentReader& r, const Json& root) { ReadIdentifiers(r, root, ids); });
+  if (s) out = std::move(ids);
+  return s;
 }
 
-bool ParseRegions(std::string_view text, RegionConfig& out, std::string& error) {
-  const json j = json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    error = "not a JSON object";
-    return false;
-  }
+LoadStatus ParseRegions(std::string_view text, RegionConfig& out, std::string_view file) {
   RegionConfig cfg;
-  const json regions = j.value("regions", json());
-  if (!regions.is_object() || regions.empty()) {
-    error = "\"regions\" must map region names to \"host:port\" addresses";
-    return false;
-  }
-  for (const auto& [name, addr] : regions.items()) {
-    const std::string a = addr.is_string() ? addr.get<std::string>() : std::string();
-    const auto colon = a.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == a.size()) {
-      error = "region \"" + name + "\" needs a \"host:port\" address";
-      return false;
-    }
-    cfg.addresses[name] = a;
-  }
-  const json def = j.value("default", json());
-  if (!def.is_string() || !cfg.addresses.count(def.get<std::string>())) {
-    error = "\"default\" must name one of the regions";
-    return false;
-  }
-  cfg.defaultRegion = def.get<std::string>();
-  out = std::move(cfg);
-  return true;
+  LoadStatus s = ReadContentFromText(text, file, [&](ContentReader& r, const Json& root) { ReadRegionTable(r, root, cfg); });
+  if (s) out = std::move(cfg);
+  return s;
 }
 
-bool LoadAppIdentifiers(const std::string& path, AppIdentifiers& out, std::string& error) {
-  std::string text;
-  if (!ReadFile(path, text, error)) return false;
-  if (ParseAppIdentifiers(text, out, error)) return true;
-  error = path + ": " + error;
-  return false;
+LoadStatus LoadAppIdentifiers(const std::filesystem::path& path, AppIdentifiers& out) {
+  AppIdentifiers ids;
+  LoadStatus s = ReadContent(path, "identifier file", [&](ContentReader& r, const Json& root) { ReadIdentifiers(r, root, ids); });
+  if (s) out = std::move(ids);
+  return s;
 }
 
-bool LoadRegions(const std::string& path, RegionConfig& out, std::string& error) {
-  std::string text;
-  if (!ReadFile(path, text, error)) return false;
-  if (ParseRegions(text, out, error)) return true;
-  error = path + ": " + error;
-  return false;
+LoadStatus LoadRegions(const std::filesystem::path& path, RegionConfig& out) {
+  RegionConfig cfg;
+  LoadStatus s = ReadContent(path, "region table", [&](ContentReader& r, const Json& root) { ReadRegionTable(r, root, cfg); });
+  if (s) out = std::move(cfg);
+  return s;
 }
 
 }  // namespace stackup::net

@@ -2,9 +2,11 @@
 // The networking configuration kept in content/net: the application identifiers that
 // separate players into pools, and the region-to-server-address table.
 #include <array>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "engine/core/LoadStatus.h"
 #include "net/client/EnetClientTransport.h"
 
 namespace stackup::net {
@@ -23,11 +25,12 @@ struct RegionConfig {
 // A 36-character identifier: hexadecimal groups of 8, 4, 4, 4 and 12 joined by hyphens.
 bool IsGuidText(std::string_view text);
 
-// Parse the JSON texts; false with `error` saying what is wrong (nothing is half-filled).
-bool ParseAppIdentifiers(std::string_view json, AppIdentifiers& out, std::string& error);
-bool ParseRegions(std::string_view json, RegionConfig& out, std::string& error);
-// Read and parse the files; the error names the file.
-bool LoadAppIdentifiers(const std::string& path, AppIdentifiers& out, std::string& error);
-bool LoadRegions(const std::string& path, RegionConfig& out, std::string& error);
+// Parse the JSON texts from `file` (used in messages only); on failure the status says what
+// is wrong and where (nothing is half-filled).
+LoadStatus ParseAppIdentifiers(std::string_view json, AppIdentifiers& out, std::string_view file = "identifier file");
+LoadStatus ParseRegions(std::string_view json, RegionConfig& out, std::string_view file = "region table");
+// Read and parse the files; the message names the file.
+LoadStatus LoadAppIdentifiers(const std::filesystem::path& path, AppIdentifiers& out);
+LoadStatus LoadRegions(const std::filesystem::path& path, RegionConfig& out);
 
 }  // namespace stackup::net

@@ -1,7 +1,9 @@
 #pragma once
-// The room networking client of one World: connection, rooms, players, networked creation
-// and destruction, remote calls and state synchronisation. Installed in the Net slot; it
-// delivers what arrived between frames (step 2) and flushes what was sent (step 9).
+// The room networking client of one World. Its session keeps the connection, the rooms and
+// players, the callbacks and the level-load hold; its NetworkReplication keeps the network
+// views, networked creation and destruction, remote calls and state synchronisation.
+// Installed in the Net slot; it delivers what arrived between frames (step 2) and flushes
+// what was sent (step 9).
 #include <deque>
 #include <functional>
 #include <map>
@@ -20,6 +22,7 @@
 #include "net/client/ClientTransport.h"
 #include "net/client/NetPlayer.h"
 #include "net/client/NetworkCallbacks.h"
+#include "net/client/NetworkReplication.h"
 #include "net/client/NetworkSettings.h"
 #include "net/protocol/Messages.h"
 
@@ -97,25 +100,34 @@ class NetworkClient final : public WorldSystem {
 
   // --- networked objects -----------------------------------------------------------------
   // Create a template on every peer (now here, buffered for late joiners), owned by this peer.
-  GameObject* Instantiate(std::string_view path, const Vec3& position, const Quat& rotation);
+  GameObject* Instantiate(std::string_view path, const Vec3& position, const Quat& rotation) {
+    return replication_.Instantiate(path, position, rotation);
+  }
   // Destroy a networked object everywhere; only its owner may. False (one log line) otherwise.
-  bool Destroy(GameObject& object);
+  bool Destroy(GameObject& object) { return replication_.Destroy(object); }
 
   // --- views and remote calls (used by NetworkView) ----------------------------------------
   void SendRpc(NetworkView& view, std::string_view method, RpcTarget target, int targetActor,
-               std::span<const Arg> args);
-  NetworkView* FindView(int viewId) const;
-  void AssignSceneViewIds(std::span<NetworkView* const> viewsInLoadOrder);
-  void UnregisterView(NetworkView& view);
+               std::span<const Arg> args) {
+    replication_.SendRpc(view, method, target, targetActor, args);
+  }
+  NetworkView* FindView(int viewId) const { return replication_.FindView(viewId); }
+  void AssignSceneViewIds(std::span<NetworkView* const> viewsInLoadOrder) {
+    replication_.AssignSceneViewIds(viewsInLoadOrder);
+  }
+  void UnregisterView(NetworkView& view) { replication_.UnregisterView(view); }
   // Snapshots per second for observed views (default 20).
-  void SetSendRate(int perSecond);
-  int sendRate() const { return sendRate_; }
+  void SetSendRate(int perSecond) { replication_.SetSendRate(perSecond); }
+  int sendRate() const { return replication_.sendRate(); }
 
   // --- frame hooks -------------------------------------------------------------------------
   void ReceiveNetwork() override;
   void EndFrame() override;
 
  private:
+  // The replication sends and queues through the session.
+  friend class NetworkReplication;
+
   // Something to deliver in the network step, in arrival order.
   struct Incoming {
     enum class Kind : std::uint8_t { Message, Connected, Disconnected, LocalCallback };
@@ -136,16 +148,6 @@ class NetworkClient final : public WorldSystem {
   template <class F>
   void Notify(F&& f);
 
-  void ReplayEarlyCalls();
-  void RegisterView(NetworkView& view, int viewId);
-  // Call a remote method on the components of the view's object; one log line if it fails.
-  void Dispatch(NetworkView& view, std::string_view method, std::span<const Arg> args);
-  // Build the template with its views numbered from firstViewId (before they wake).
-  GameObject* CreateNetworked(std::string_view path, const Vec3& position, const Quat& rotation, int firstViewId,
-                              int* viewCount);
-  void DestroyLocal(NetworkView& view);
-  void SendState();
-  void ApplyState(StateMsg& m);
 
   World& world_;
   std::unique_ptr<ClientTransport> transport_;
@@ -159,21 +161,13 @@ class NetworkClient final : public WorldSystem {
   std::string playerName_;
   int actor_ = 0;
   RoomState room_;
-  int nextViewSerial_ = 1;
   bool holding_ = false;
-  // From joining a room until the first level load completes, calls for scene views this peer
-  // does not have yet (the room's map is not loaded here) wait instead of being dropped: the
-  // host may start while this peer is still choosing the map.
-  bool awaitingLevel_ = false;
-  std::vector<RpcMsg> earlyCalls_;
-  int sendRate_ = 20;
 
   std::vector<NetworkCallbacks*> callbacks_;
   std::deque<Incoming> incoming_;
   std::vector<TransportEvent> polled_;
   std::vector<std::uint8_t> out_[kChannelCount];
-  std::map<int, Ref<NetworkView>> views_;
-  std::vector<Arg> stateScratch_;
+  NetworkReplication replication_;
 };
 
 }  // namespace stackup::net

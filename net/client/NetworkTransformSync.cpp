@@ -25,7 +25,7 @@ bool NetworkTransformSync::ReadState(std::span<const Arg> in, std::size_t& pos) 
     r = std::get<Quat>(in[pos++]);
   }
   // The glide lasts as long as snapshots are apart, measured on arrival.
-  const double now = world().time().unscaledTime();
+  const double now = world().time().unscaledTimeAsDouble();
   if (lastArrival_ >= 0) interval_ = std::clamp(static_cast<float>(now - lastArrival_), 1.0f / 60.0f, 0.5f);
   lastArrival_ = now;
   fromPos_ = transform().position();

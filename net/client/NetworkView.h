@@ -60,6 +60,7 @@ class NetworkView : public Behaviour<NetworkView> {
 
  private:
   friend class NetworkClient;
+  friend class NetworkReplication;
   friend void AssignSceneViewIds(World& world, std::span<NetworkView* const> viewsInLoadOrder);
   NetworkClient* client() const;
 

@@ -141,6 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRun{"MapNameCase", {"--map", "food court"}, "--map: food court not in"},
                       BadRun{"NegativeSeconds", {"--seconds", "-1"}, "--seconds: must be a number of seconds"},
                       BadRun{"NotANumber", {"--seconds", "nan"}, "--seconds: must be a number of seconds"},
+                      BadRun{"NegativeSeed", {"--seed", "-1"}, "--seed: must be a whole number from 0"},
+                      BadRun{"SeedPastTheRange", {"--seed", "18446744073709551616"}, "--seed: must be a whole number from 0"},
                       BadRun{"MissingContent", {"--content", "/nonexistent/stackup"}, "--content: Directory does not exist"},
                       BadRun{"EmptyContent", {"--content", "<empty dir>"}, "did not load (see above); nothing was run"}),
     [](const auto& p) { return std::string(p.param.name); });

@@ -46,7 +46,7 @@ int RunWindowClient(WindowOptions o, const WindowFlags& flags, AutopilotFactory 
     return 1;
   }
   client->SetAutopilot(std::move(autopilot));
-  if (o.autopilot) client->StartMission(MapIndexOfScene(o.map), o.night);
+  if (o.autopilot && !client->StartMission(MapIndexOfScene(o.map), o.night)) return 1;
 
   std::vector<WindowShot> pending = o.shots;
   float lastShot = 0;

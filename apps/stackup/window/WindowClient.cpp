@@ -17,6 +17,7 @@
 #include "apps/stackup/window/StartScreen.h"
 #include "apps/stackup/window/WindowAudio.h"
 #include "apps/stackup/window/WindowInput.h"
+#include "content/src/MapCatalog.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -25,7 +26,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/frontend/PrefKeys.h"
 #include "game/frontend/PrefsFirstRun.h"
-#include "game/mission/GameWorld.h"
+#include "game/setup/GameWorld.h"
 #include "game/mission/MapScenes.h"
 #include "game/mission/MapTable.h"
 #include "net/client/NetworkClient.h"
@@ -111,9 +112,8 @@ std::unique_ptr<WindowClient> WindowClient::Open(const WindowOptions& options, s
   game.contentDir = options.contentDir;
   if (options.prefs == ":memory:") game.prefs.inMemory = true;
   else game.prefs.path = options.prefs;
-  if (const GameWorldStatus status = InstallGameSystems(*c->world_, game); !status) {
-    error = std::to_string(status.problems.size()) + " content file(s) in " + ContentDirOf(game) + " did not load:";
-    for (const std::string& p : status.problems) error += "\n  " + p;
+  if (const LoadStatus status = InstallGameSystems(*c->world_, game); !status) {
+    error = "content in " + ContentDirOf(game) + " did not load: " + status.message;
     return nullptr;
   }
   c->parts_->input = &c->world_->Get<Input>()->SetSource(std::make_unique<WindowInput>());
@@ -123,8 +123,18 @@ std::unique_ptr<WindowClient> WindowClient::Open(const WindowOptions& options, s
 }
 
 bool WindowClient::StartMission(int mapIndex, bool night) {
-  if (!FindMap(mapIndex)) return false;
+  const MapInfo* info = FindMap(mapIndex);
+  if (!info) return false;
   World& w = *world_;
+  // The map is read again when it loads; a broken one would leave the mission waiting for ever.
+  GameWorldOptions game;
+  game.contentDir = options_.contentDir;
+  MapData map;
+  if (const MapStatus loaded = LoadMapScene(ContentDirOf(game), info->sceneName, map); !loaded) {
+    w.log().Error("map '" + std::string(info->sceneName) + "' does not load: " + loaded.message);
+    std::fprintf(stderr, "stackup: map '%s' does not load: %s\n", std::string(info->sceneName).c_str(), loaded.message.c_str());
+    return false;
+  }
   WriteSinglePlayerChoice(*w.Get<PrefStore>(), mapIndex, night, width(), height());
   // What the connector does for single player: offline mode and a local room of four.
   net::NetworkClient& net = *w.Get<net::NetworkClient>();

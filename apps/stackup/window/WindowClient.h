@@ -65,7 +65,8 @@ class WindowClient {
 
   void SetAutopilot(AutopilotFactory factory) { autopilotFactory_ = std::move(factory); }
   // Start a single-player mission on map `mapIndex` as the menu does (what the start
-  // screen's button calls); false for an index outside the map table.
+  // screen's button calls); false for an index outside the map table, or (with one log
+  // line) a map file that does not load.
   bool StartMission(int mapIndex, bool night);
 
   // One frame: window events, World steps, drawing, capture if asked, swap. False once the

@@ -23,9 +23,10 @@ constexpr const char* kGood = R"({
 })";
 
 TEST(AnimatorControllerParse, ReadsLayersStatesParametersAndOrdersTransitions) {
-  auto load = AnimatorController::Parse(kGood, "content/animators/Gun.json");
-  ASSERT_TRUE(load) << load.error;
-  const AnimatorController& c = *load.controller;
+  std::shared_ptr<const AnimatorController> graph;
+  const LoadStatus load = AnimatorController::Parse(kGood, "content/animators/Gun.json", graph);
+  ASSERT_TRUE(load) << load.message;
+  const AnimatorController& c = *graph;
   EXPECT_EQ(c.name(), "Gun");  // from the file name when the graph has none
   ASSERT_EQ(c.parameters().size(), 4u);
   EXPECT_EQ(c.parameters()[2].defaultFloat, 0.5f);
@@ -53,23 +54,25 @@ struct BadGraph {
 class AnimatorControllerRejects : public ::testing::TestWithParam<BadGraph> {};
 
 TEST_P(AnimatorControllerRejects, NamesTheFileAndTheProblem) {
-  auto load = AnimatorController::Parse(GetParam().json, "graphs/bad.json");
+  std::shared_ptr<const AnimatorController> graph;
+  const LoadStatus load = AnimatorController::Parse(GetParam().json, "graphs/bad.json", graph);
   EXPECT_FALSE(load);
-  EXPECT_EQ(load.error.rfind("graphs/bad.json: ", 0), 0u) << load.error;
-  EXPECT_NE(load.error.find(GetParam().problem), std::string::npos) << load.error;
+  EXPECT_EQ(graph, nullptr);
+  EXPECT_EQ(load.message.rfind("graphs/bad.json:", 0), 0u) << load.message;
+  EXPECT_NE(load.message.find(GetParam().problem), std::string::npos) << load.message;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AnimatorControllerRejects,
     ::testing::Values(
-        BadGraph{R"({"layers": [)", "not valid JSON"},
-        BadGraph{R"([1, 2])", "must be an object"},
+        BadGraph{R"({"layers": [)", "syntax error"},
+        BadGraph{R"([1, 2])", "expected an object, found an array"},
         BadGraph{R"({"layers": []})", "layers: must be a non-empty list"},
-        BadGraph{R"({"layers": [{"name": "B", "states": [{"name": "S"}]}]})", "layers[0].states[0]: 'length' is missing"},
+        BadGraph{R"({"layers": [{"name": "B", "states": [{"name": "S"}]}]})", "layers[0].states[0]: missing key \"length\""},
         BadGraph{R"({"layers": [{"name": "B", "states": [{"name": "S", "length": 0}]}]})", "'length' must be above 0"},
-        BadGraph{R"({"layers": [{"name": "B", "states": [{"name": "S", "lenght": 1}]}]})", "unknown key 'lenght'"},
+        BadGraph{R"({"layers": [{"name": "B", "states": [{"name": "S", "length": 1, "lenght": 1}]}]})", "layers[0].states[0].lenght: unknown key \"lenght\""},
         BadGraph{R"({"layers": [{"name": "B", "states": [{"name": "S", "length": 1, "next": "T"}]}]})",
-                 "'next' names no state of this layer: 'T'"},
+                 "'next' names no state of this layer: \"T\""},
         BadGraph{R"({"layers": [{"name": "B", "states": [{"name": "S", "length": 1, "loop": true, "next": "S"}]}]})",
                  "a looping state has no follow-on"},
         BadGraph{R"({"layers": [{"name": "B", "states": [{"name": "S", "length": 1}, {"name": "S", "length": 2}]}]})",
@@ -80,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "'default' names no state"},
         BadGraph{R"({"layers": [{"name": "B", "states": [{"name": "S", "length": 1}],
                     "transitions": [{"from": "S", "to": "S", "conditions": [{"param": "Nope"}]}]}]})",
-                 "unknown parameter 'Nope'"},
+                 "unknown parameter \"Nope\""},
         BadGraph{R"({"parameters": [{"name": "F", "type": "trigger"}],
                     "layers": [{"name": "B", "states": [{"name": "S", "length": 1}],
                     "transitions": [{"from": "S", "to": "S", "conditions": [{"param": "F", "op": "false"}]}]}]})",
@@ -88,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadGraph{R"({"parameters": [{"name": "F", "type": "float"}],
                     "layers": [{"name": "B", "states": [{"name": "S", "length": 1}],
                     "transitions": [{"from": "S", "to": "S", "conditions": [{"param": "F", "op": "true"}]}]}]})",
-                 "cannot test parameter 'F'"},
+                 "cannot test parameter \"F\""},
         BadGraph{R"({"layers": [{"name": "B", "states": [{"name": "S", "length": 1}],
                     "transitions": [{"from": "S", "to": "S"}]}]})",
                  "needs an 'exitTime' or at least one condition"},
@@ -104,10 +107,12 @@ TEST(AnimatorSystemGraphs, LoadsAFolderSkippingAndReportingBadFiles) {
 
   World world;
   auto& sys = world.Install(std::make_unique<AnimatorSystem>(world));
-  EXPECT_EQ(sys.LoadControllers(dir), 1);
+  const LoadStatus loaded = sys.LoadControllers(dir);
+  EXPECT_FALSE(loaded);
+  EXPECT_NE(loaded.message.find("1 of 2"), std::string::npos) << loaded.message;
   EXPECT_NE(sys.Controller("Gun"), nullptr);
   EXPECT_EQ(world.log().Count("Broken.json"), 1u);
-  EXPECT_EQ(world.log().Count("'length' is missing"), 1u);
+  EXPECT_EQ(world.log().Count("layers[0].states[0]: missing key \"length\""), 1u);
 
   // Unknown names give nothing and one line, however often they are asked for.
   EXPECT_EQ(sys.Controller("Broken"), nullptr);
@@ -115,7 +120,7 @@ TEST(AnimatorSystemGraphs, LoadsAFolderSkippingAndReportingBadFiles) {
   EXPECT_EQ(world.log().Count("no graph named 'Broken'"), 1u);
 
   EXPECT_FALSE(sys.LoadController(dir / "missing.json"));
-  EXPECT_EQ(world.log().Count("missing.json: cannot be read"), 1u);
+  EXPECT_EQ(world.log().Count("missing.json: cannot open the animator graph"), 1u);
   std::filesystem::remove_all(dir);
 }
 

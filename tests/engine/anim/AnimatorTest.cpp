@@ -72,9 +72,10 @@ class AnimatorTest : public test::WorldTest {
   Animator& anim = go.AddComponent<Animator>(rig);
 
   static std::shared_ptr<const AnimatorController> Load(const char* json) {
-    auto load = AnimatorController::Parse(json, "test.json");
-    EXPECT_TRUE(load) << load.error;
-    return load.controller;
+    std::shared_ptr<const AnimatorController> graph;
+    const LoadStatus load = AnimatorController::Parse(json, "test.json", graph);
+    EXPECT_TRUE(load) << load.message;
+    return graph;
   }
   std::string State(int layer = 0) const { return std::string(anim.GetCurrentStateInfo(layer).name()); }
   float Time(int layer = 0) const { return anim.GetCurrentStateInfo(layer).normalizedTime; }

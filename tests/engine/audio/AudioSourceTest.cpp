@@ -202,9 +202,9 @@ TEST_F(AudioTest, ClipTableFileIsTakenWholeOrNotAtAll) {
   EXPECT_FLOAT_EQ(audio.ClipLength("heli"), 12.5f);
   EXPECT_FALSE(audio.LoadClipTable(dir / "bad.json"));
   EXPECT_FALSE(audio.HasClip("swish"));
-  EXPECT_EQ(world.log().Count("bad.json: clip 'broken' must have a length above 0"), 1u);
+  EXPECT_EQ(world.log().Count("bad.json:1: clips.broken: a clip's length must be above 0 seconds"), 1u);
   EXPECT_FALSE(audio.LoadClipTable(dir / "absent.json"));
-  EXPECT_EQ(world.log().Count("absent.json: cannot be read"), 1u);
+  EXPECT_EQ(world.log().Count("absent.json: cannot open the clip table"), 1u);
   std::filesystem::remove_all(dir);
 }
 

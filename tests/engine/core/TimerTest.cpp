@@ -126,6 +126,35 @@ TEST_F(TimerTest, DestroyedOwnerNeverFires) {
   EXPECT_TRUE(world.objects().empty());
 }
 
+TEST_F(TimerTest, CancelledCallsDoNotPileUpUntilTheirDueTime) {
+  // Invoke and cancel of a long delay, again and again: what is held follows what is pending.
+  for (int i = 0; i < 100000; ++i) {
+    clock.Invoke("Ding", 3600.0f);
+    clock.CancelInvoke("Ding");
+  }
+  clock.Invoke("Dong", 3600.0f);
+  EXPECT_EQ(world.timers().pending(), 1u);
+  EXPECT_LE(world.timers().queued(), 2 * world.timers().pending() + 64);
+  Frames(2, 0.1f);  // a pass over the heap keeps it small too
+  EXPECT_LE(world.timers().queued(), 2 * world.timers().pending() + 64);
+  EXPECT_EQ(clock.count("Ding"), 0);
+}
+
+TEST_F(TimerTest, ARepeatThatIsNotAboveZeroIsRefusedWithALine) {
+  for (const float rate : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    clock.InvokeRepeating("Ding", 0.1f, rate);
+    EXPECT_FALSE(clock.IsInvoking("Ding")) << rate;
+  }
+  EXPECT_EQ(world.log().Count("must be above 0 seconds"), 3u);
+  Seconds(0.5f);
+  EXPECT_EQ(clock.count("Ding"), 0);
+  // The smallest rate above 0 is a repeat; it fires at most once per frame.
+  clock.InvokeRepeating("Ding", 0.0f, std::numeric_limits<float>::min());
+  EXPECT_TRUE(clock.IsInvoking("Ding"));
+  Frames(4, 0.1f);
+  EXPECT_EQ(clock.count("Ding"), 4);
+}
+
 TEST_F(TimerTest, UnknownNameIsLoggedAndIgnored) {
   clock.Invoke("Dung", 0.1f);
   EXPECT_FALSE(clock.IsInvoking());

@@ -294,6 +294,22 @@ TEST_F(PrefStoreTest, DamagedFileIsMovedAsideAndAFreshStoreWorks) {
   }
 }
 
+TEST_F(PrefStoreTest, AnEmptyFileIsANewStoreWithALine) {
+  WriteBytes(path_, "");
+  {
+    auto peer = Open();
+    EXPECT_TRUE(peer->prefs->persistent());
+    EXPECT_EQ(peer->prefs->GetInt("Money"), 0);
+    ASSERT_EQ(WarningCount(peer->world), 1u);
+    EXPECT_TRUE(peer->world.log().Contains(path_ + " was empty")) << peer->world.log().Lines()[0].text;
+    peer->prefs->SetInt("Money", 42);
+    peer->world.Step(0.1f);
+  }
+  auto peer = Open();
+  EXPECT_EQ(peer->prefs->GetInt("Money"), 42);
+  EXPECT_EQ(WarningCount(peer->world), 0u);
+}
+
 TEST_F(PrefStoreTest, MalformedRowsAreSkippedAndKept) {
   {
     auto peer = Open();

@@ -18,8 +18,8 @@ std::filesystem::path ShippedTable() { return std::filesystem::path(STACKUP_CONT
 
 std::vector<ClassObject> LoadShipped() {
   std::vector<ClassObject> table;
-  std::string error;
-  EXPECT_TRUE(LoadClassTable(ShippedTable(), table, error)) << error;
+  const LoadStatus loaded = LoadClassTable(ShippedTable(), table);
+  EXPECT_TRUE(loaded) << loaded.message;
   return table;
 }
 
@@ -66,8 +66,8 @@ TEST(ClassTableParse, ReadsEveryFieldAndLeavesMissingGadgetsAtZero) {
      "GasGrenade_Amount": 12, "cost": "75G"},
     {"Class_Name": "None", "Health": 1, "cost": "0M"}]})";
   std::vector<ClassObject> table;
-  std::string error;
-  ASSERT_TRUE(ParseClassTable(json, table, error)) << error;
+  const LoadStatus parsed = ParseClassTable(json, table);
+  ASSERT_TRUE(parsed) << parsed.message;
   ASSERT_EQ(table.size(), 2u);
   const ClassObject all{"All", 150, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, "75G"};
   EXPECT_EQ(table[0], all);
@@ -88,9 +88,9 @@ TEST_P(BrokenClassTables, AreRefusedWholeWithThePlaceAndTheProblem) {
   const BrokenTable& c = GetParam();
   const std::vector<ClassObject> before{{.Class_Name = "Kept", .cost = "0M"}};
   std::vector<ClassObject> table = before;
-  std::string error;
-  EXPECT_FALSE(ParseClassTable(c.json, table, error));
-  EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  const LoadStatus s = ParseClassTable(c.json, table);
+  EXPECT_FALSE(s);
+  EXPECT_NE(s.message.find(c.message), std::string::npos) << s.message;
   EXPECT_EQ(table, before);
 }
 
@@ -99,39 +99,39 @@ TEST_P(BrokenClassTables, AreRefusedWholeWithThePlaceAndTheProblem) {
 INSTANTIATE_TEST_SUITE_P(
     Classes, BrokenClassTables,
     ::testing::Values(
-        BrokenTable{"NotJson", R"({"classes": [ {"Class_Name": "A", } ]})", "not valid JSON: parse error at line 1"},
-        BrokenTable{"NotAnObject", R"([1, 2])", "must be an object"},
-        BrokenTable{"NoList", R"({})", "'classes' must be a list"},
-        BrokenTable{"EmptyList", R"({"classes": []})", "'classes' is empty"},
-        BrokenTable{"UnknownTopKey", R"({"classes": [)" CLASS_OK R"(], "guns": []})", "unknown key 'guns'"},
-        BrokenTable{"EntryNotObject", R"({"classes": [)" CLASS_OK R"(, 3]})", "classes[1]: a class must be an object"},
+        BrokenTable{"NotJson", R"({"classes": [ {"Class_Name": "A", } ]})", "class table:1:35: syntax error"},
+        BrokenTable{"NotAnObject", R"([1, 2])", "class table:1: expected an object, found an array"},
+        BrokenTable{"NoList", R"({})", "missing key \"classes\""},
+        BrokenTable{"EmptyList", R"({"classes": []})", "classes: the list is empty"},
+        BrokenTable{"UnknownTopKey", R"({"classes": [)" CLASS_OK R"(], "guns": []})", "guns: unknown key \"guns\""},
+        BrokenTable{"EntryNotObject", R"({"classes": [)" CLASS_OK R"(, 3]})", "classes[1]: expected an object, found a number"},
         BrokenTable{"MisspeltGadget", R"({"classes": [{"Class_Name": "A", "Health": 100, "Grenades": 2, "cost": "0M"}]})",
-                    "classes[0]: unknown key 'Grenades'"},
-        BrokenTable{"NoName", R"({"classes": [{"Health": 100, "cost": "0M"}]})", "classes[0]: 'Class_Name' is missing"},
+                    "classes[0].Grenades: unknown key \"Grenades\""},
+        BrokenTable{"NoName", R"({"classes": [{"Health": 100, "cost": "0M"}]})", "classes[0]: missing key \"Class_Name\""},
         BrokenTable{"EmptyName", R"({"classes": [{"Class_Name": "", "Health": 100, "cost": "0M"}]})",
-                    "'Class_Name' must be a non-empty text"},
-        BrokenTable{"NoHealth", R"({"classes": [{"Class_Name": "A", "cost": "0M"}]})", "'Health' is missing"},
+                    "classes[0].Class_Name: the class name is empty"},
+        BrokenTable{"NoHealth", R"({"classes": [{"Class_Name": "A", "cost": "0M"}]})", "classes[0]: missing key \"Health\""},
         BrokenTable{"ZeroHealth", R"({"classes": [{"Class_Name": "A", "Health": 0, "cost": "0M"}]})",
-                    "'Health' must be a whole number above 0, not 0"},
+                    "classes[0].Health: number out of range"},
         BrokenTable{"FractionalCount",
                     R"({"classes": [{"Class_Name": "A", "Health": 100, "Drone_Amount": 1.5, "cost": "0M"}]})",
-                    "'Drone_Amount' must be a whole number, 0 or more, not 1.5"},
+                    "classes[0].Drone_Amount: expected a whole number, found a number"},
         BrokenTable{"NegativeCount",
                     R"({"classes": [{"Class_Name": "A", "Health": 100, "EMP_Amount": -1, "cost": "0M"}]})",
-                    "'EMP_Amount' must be a whole number, 0 or more, not -1"},
+                    "classes[0].EMP_Amount: number out of range"},
         BrokenTable{"CountAsText",
                     R"({"classes": [{"Class_Name": "A", "Health": 100, "AmmoBagAmount": "2", "cost": "0M"}]})",
-                    "'AmmoBagAmount' must be a whole number"},
+                    "classes[0].AmmoBagAmount: expected a whole number, found a text"},
         BrokenTable{"HugeCount",
                     R"({"classes": [{"Class_Name": "A", "Health": 100, "RiotShieldHP": 3000000000, "cost": "0M"}]})",
-                    "'RiotShieldHP' must be a whole number"},
-        BrokenTable{"NoCost", R"({"classes": [{"Class_Name": "A", "Health": 100}]})", "'cost' is missing"},
+                    "classes[0].RiotShieldHP: number out of range"},
+        BrokenTable{"NoCost", R"({"classes": [{"Class_Name": "A", "Health": 100}]})", "classes[0]: missing key \"cost\""},
         BrokenTable{"CostWithoutCurrency", R"({"classes": [{"Class_Name": "A", "Health": 100, "cost": "500"}]})",
-                    "'cost' must be a price such as \"500M\" or \"20G\", not \"500\""},
+                    "classes[0].cost: expected a price such as \"500M\" or \"20G\", found \"500\""},
         BrokenTable{"CostAsNumber", R"({"classes": [{"Class_Name": "A", "Health": 100, "cost": 500}]})",
-                    "'cost' must be a price"},
+                    "classes[0].cost: expected a text, found a number"},
         BrokenTable{"DuplicateName", R"({"classes": [)" CLASS_OK "," CLASS_OK R"(]})",
-                    "classes[1]: the name \"Ok\" is already used"}),
+                    "classes[1].Class_Name: the name \"Ok\" is already used"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // The message quotes the wrong value; one nested a million deep must be named, not written
@@ -141,10 +141,10 @@ TEST(ClassTableParse, ADeeplyNestedWrongValueIsNamedNotWrittenOut) {
   const std::string json = R"({"classes": [{"Class_Name": "A", "cost": "0M", "Health": )" + std::string(kDepth, '[') +
                            std::string(kDepth, ']') + "}]}";
   std::vector<ClassObject> table;
-  std::string error;
-  EXPECT_FALSE(ParseClassTable(json, table, error));
-  EXPECT_NE(error.find("'Health' must be a whole number above 0, not an array"), std::string::npos) << error;
-  EXPECT_LT(error.size(), 200u);
+  const LoadStatus s = ParseClassTable(json, table);
+  EXPECT_FALSE(s);
+  EXPECT_NE(s.message.find("classes[0].Health: expected a whole number, found an array"), std::string::npos) << s.message;
+  EXPECT_LT(s.message.size(), 200u);
 }
 
 struct PriceCase {
@@ -183,13 +183,14 @@ TEST_F(ClassTableFile, ErrorsNameTheFile) {
   const auto broken = dir / "classes.json";
   std::ofstream(broken) << "{\"classes\": [\n  {\"Class_Name\": \"A\", \"Health\": 100, \"cost\": \"12X\"}\n]}\n";
   std::vector<ClassObject> table;
-  std::string error;
-  EXPECT_FALSE(LoadClassTable(broken, table, error));
-  EXPECT_EQ(error.rfind(broken.string() + ": classes[0]: 'cost'", 0), 0u) << error;
+  LoadStatus s = LoadClassTable(broken, table);
+  EXPECT_FALSE(s);
+  EXPECT_EQ(s.message.rfind(broken.string() + ":2: classes[0].cost: ", 0), 0u) << s.message;
 
   const auto missing = dir / "nowhere.json";
-  EXPECT_FALSE(LoadClassTable(missing, table, error));
-  EXPECT_EQ(error, missing.string() + ": cannot be read");
+  s = LoadClassTable(missing, table);
+  EXPECT_FALSE(s);
+  EXPECT_EQ(s.message, missing.string() + ": cannot open the class table");
   EXPECT_TRUE(table.empty());
 }
 

@@ -227,9 +227,8 @@ TEST_F(ManagerAbilities, OnlyTheAbilityKeysHaveButtons) {
 }
 
 TEST_F(ManagerAbilities, TheShippedClassesAllApply) {
-  std::string error;
-  ASSERT_TRUE(LoadClassTable(std::filesystem::path(STACKUP_CONTENT_DIR) / kClassTableFile, manager->classes, error))
-      << error;
+  const LoadStatus loaded = LoadClassTable(std::filesystem::path(STACKUP_CONTENT_DIR) / kClassTableFile, manager->classes);
+  ASSERT_TRUE(loaded) << loaded.message;
   for (std::size_t i = 0; i < manager->classes.size(); ++i) {
     FreshPlayer();
     prefs.SetInt("CurrentClass", static_cast<int>(i));

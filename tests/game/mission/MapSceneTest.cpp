@@ -16,7 +16,7 @@
 #include "game/mission/MapSceneBuilder.h"
 #include "game/mission/MapScenes.h"
 #include "game/mission/MapTable.h"
-#include "game/mission/MissionScene.h"
+#include "game/setup/MissionScene.h"
 #include "game/mission/NetViewDestroy.h"
 #include "game/mission/NetViewObjectManager.h"
 #include "net/client/NetworkView.h"
@@ -167,7 +167,7 @@ TEST(MapScene, AFileThatDoesNotReadBuildsNothingAndSaysWhere) {
 
 TEST(MissionSceneLayout, TheShippedConfigurationReads) {
   MissionSceneConfig config;
-  const ConfigStatus status = LoadMissionSceneConfig(MissionSceneConfigPath(DefaultContentDir()), config);
+  const LoadStatus status = LoadMissionSceneConfig(MissionSceneConfigPath(DefaultContentDir()), config);
   ASSERT_TRUE(status) << status.message;
   EXPECT_EQ(config.layerMasks.size(), 5u);
   EXPECT_TRUE(config.nightSky.count("_Color2"));
@@ -191,7 +191,7 @@ TEST_P(MissionSceneConfigErrors, NameTheLineAndTheProblem) {
   text.replace(at, std::string(c.replace).size(), c.with);
   MissionSceneConfig config;
   config.IntelMode = true;
-  const ConfigStatus status = ParseMissionSceneConfig(text, "mission_scene.json", config);
+  const LoadStatus status = ParseMissionSceneConfig(text, "mission_scene.json", config);
   EXPECT_FALSE(status);
   EXPECT_NE(status.message.find(c.message), std::string::npos) << status.message;
   EXPECT_NE(status.message.find("mission_scene.json:"), std::string::npos) << status.message;
@@ -201,9 +201,9 @@ TEST_P(MissionSceneConfigErrors, NameTheLineAndTheProblem) {
 INSTANTIATE_TEST_SUITE_P(
     Mission, MissionSceneConfigErrors,
     ::testing::Values(BadConfig{"UnknownLayer", "\"EnemyMainCol\"", "\"EnemyMain\"", "unknown layer \"EnemyMain\""},
-                      BadConfig{"WrongType", "\"IntelMode\": false", "\"IntelMode\": 3", "IntelMode: expected true/false"},
+                      BadConfig{"WrongType", "\"IntelMode\": false", "\"IntelMode\": 3", "IntelMode: expected true or false, found a number"},
                       BadConfig{"ShortList", ",\n    [0, 4, -10]\n  ]", "\n  ]", "one position per map"},
-                      BadConfig{"NotJson", "\"format\": 1,", "\"format\": 1,,", "not JSON"},
+                      BadConfig{"NotJson", "\"format\": 1,", "\"format\": 1,,", "syntax error"},
                       BadConfig{"HugeFormat", "\"format\": 1,", "\"format\": 4294967297,",
                                 "format 4294967297 is not 1"},
                       BadConfig{"PlayerInTheZone", "\"position\": [0, 1, -62]", "\"position\": [0.5, 1, -57.5]",

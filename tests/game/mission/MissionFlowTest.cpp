@@ -54,7 +54,7 @@ TEST_P(StagingText, CountsPlayersOrInvitesToStep) {
   if (c.onlinePlayers == 0) {
     EXPECT_EQ(Board(peers[0].manager()->roomcodeText), "Offline");
   } else {
-    EXPECT_EQ(Board(peers[0].manager()->roomcodeText), "Code : ");  // no code stored in these stores
+    EXPECT_EQ(Board(peers[0].manager()->roomcodeText), "Code : 11111");  // the scene stores the default code
     EXPECT_EQ(Board(peers[0].manager()->serverText), "Server : Asia");
   }
 }
@@ -300,6 +300,7 @@ TEST_P(MissionReportScreen, ShowsAndPaysTwoSecondsAfterTheEnd) {
   EXPECT_EQ(m.MoneyEarned->text, std::to_string(c.money) + " M earned");
   EXPECT_EQ(m.LevelName->text, "Food Court");
   EXPECT_EQ(m.LevelFinishText->text, "Mission Report");
+  EXPECT_FALSE(m.AdMoney->activeInHierarchy()) << "no ad can be shown yet, so nothing offers to double";
   EXPECT_EQ(Read(*solo.prefs, pref::Money), 1000 + c.money);
   EXPECT_EQ(Read(*solo.prefs, pref::LobbyServer), 0);
   EXPECT_EQ(Read(*solo.prefs, pref::RemoveAdsTemporary), 0);

@@ -9,12 +9,13 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefStore.h"
-#include "game/mission/GameWorld.h"
+#include "game/setup/GameWorld.h"
 #include "game/mission/LevelHolder.h"
 #include "game/mission/Manager.h"
 #include "game/mission/MapScenes.h"
 #include "game/mission/NetViewDestroy.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerGFX.h"
 #include "game/shared/DetectObstruction.h"
 #include "net/client/NetworkClient.h"
 #include "tests/support/WorldFixture.h"
@@ -33,6 +34,14 @@ Manager* MissionPeer::manager() const {
 LevelHolder* MissionPeer::holder() const { return world->FindObjectOfType<LevelHolder>(true); }
 
 Player* MissionPeer::player() const { return world->FindObjectOfType<Player>(true); }
+
+std::vector<PlayerGFX*> MissionPeer::avatars() const { return world->FindObjectsOfType<PlayerGFX>(true); }
+
+PlayerGFX* MissionPeer::ownAvatar() const {
+  for (PlayerGFX* a : avatars())
+    if (a->IsMine()) return a;
+  return nullptr;
+}
 
 GameObject& MissionPeer::StepIntoStartZone() {
   GameObject& body = world->CreateObject("PlayerBody");
@@ -59,7 +68,8 @@ std::vector<std::string> MissionPeer::Population() const {
 }
 
 MissionPeer& MissionPeers::Make(const std::function<void(PrefStore&)>& prefs,
-                                std::unique_ptr<net::ClientTransport> transport, LocalPlayer player) {
+                                std::unique_ptr<net::ClientTransport> transport, LocalPlayer player,
+                                bool testJoins) {
   auto peer = std::make_unique<MissionPeer>();
   peer->world = std::make_unique<World>(200 + peers.size());
   World& w = *peer->world;
@@ -69,13 +79,15 @@ MissionPeer& MissionPeers::Make(const std::function<void(PrefStore&)>& prefs,
   options.network.preferredRegion = "EU";
   options.network.gameVersion = "1.1";
   options.localPlayer = player == LocalPlayer::Real;
-  const GameWorldStatus installed = InstallGameSystems(w, options, std::move(transport));
-  EXPECT_TRUE(installed) << (installed.problems.empty() ? "" : installed.problems.front());
+  const LoadStatus installed = InstallGameSystems(w, options, std::move(transport));
+  EXPECT_TRUE(installed) << installed.message;
   peer->prefs = w.Get<PrefStore>();
   if (prefs) prefs(*peer->prefs);
   peer->net = w.Get<net::NetworkClient>();
-  peer->joiner = std::make_unique<RoomJoiner>(*peer->net);
-  peer->net->AddCallbacks(*peer->joiner);
+  if (testJoins) {
+    peer->joiner = std::make_unique<RoomJoiner>(*peer->net);
+    peer->net->AddCallbacks(*peer->joiner);
+  }
   w.scenes().LoadScene(kMissionSceneIndex);
   peers.push_back(std::move(peer));
   return *peers.back();
@@ -88,11 +100,19 @@ MissionPeer& MissionPeers::AddOffline(const std::function<void(PrefStore&)>& pre
   return p;
 }
 
-MissionPeer& MissionPeers::AddOnline(const std::string& name, const std::function<void(PrefStore&)>& prefs) {
-  MissionPeer& p = Make(prefs, hub.CreateTransport(), LocalPlayer::StandIn);
+MissionPeer& MissionPeers::AddOnline(const std::string& name, const std::function<void(PrefStore&)>& prefs,
+                                     LocalPlayer player) {
+  MissionPeer& p = Make(prefs, hub.CreateTransport(), player);
   p.net->SetPlayerName(name);
   p.net->ConnectUsingSettings("1.1");
   EXPECT_TRUE(StepUntil([&] { return p.net->inRoom(); })) << name << " did not get into a room";
+  return p;
+}
+
+MissionPeer& MissionPeers::AddByConnector(const std::function<void(PrefStore&)>& prefs, LocalPlayer player,
+                                          int maxFrames, bool reachable) {
+  MissionPeer& p = Make(prefs, reachable ? hub.CreateTransport() : nullptr, player, false);
+  StepUntil([&] { return p.net->inRoom(); }, maxFrames);
   return p;
 }
 

@@ -17,6 +17,7 @@ class GameObject;
 class LevelHolder;
 class Manager;
 class Player;
+class PlayerGFX;
 class PrefStore;
 namespace net {
 class NetworkClient;
@@ -51,6 +52,9 @@ struct MissionPeer {
   Player* player() const;
   // A kinematic body tagged "Player" standing in the staging room's start zone.
   GameObject& StepIntoStartZone();
+  // Every avatar this peer holds, and the one it owns (nullptr when none).
+  std::vector<PlayerGFX*> avatars() const;
+  PlayerGFX* ownAvatar() const;
   // What remains of the map's population: every hostile and bag that still exists, and
   // every trap with whether it is active, as "name@x,y,z[ off]" sorted.
   std::vector<std::string> Population() const;
@@ -62,12 +66,18 @@ enum class LocalPlayer { StandIn, Real };
 
 class MissionPeers {
  public:
-  explicit MissionPeers(std::uint64_t seed = 11) : hub(seed) {}
+  explicit MissionPeers(std::uint64_t seed = 11, net::ServerConfig server = {}) : hub(seed, server) {}
 
   // A peer in offline mode, in its local room; `prefs` runs before anything reads the store.
   MissionPeer& AddOffline(const std::function<void(PrefStore&)>& prefs = {}, LocalPlayer player = LocalPlayer::StandIn);
   // A peer on the hub that connects and joins (or creates) a room; steps until it is in one.
-  MissionPeer& AddOnline(const std::string& name, const std::function<void(PrefStore&)>& prefs = {});
+  MissionPeer& AddOnline(const std::string& name, const std::function<void(PrefStore&)>& prefs = {},
+                         LocalPlayer player = LocalPlayer::StandIn);
+  // A peer on the hub left to the mission scene's own connector, which reads the stored play
+  // mode, code, region and name; steps until it is in a room (or `maxFrames` pass).
+  // Without `reachable` the peer has no way to the service at all.
+  MissionPeer& AddByConnector(const std::function<void(PrefStore&)>& prefs, LocalPlayer player = LocalPlayer::Real,
+                              int maxFrames = 900, bool reachable = true);
   // Step every World one frame, then the hub's clock.
   void Step(int frames = 1);
   void Seconds(float seconds);
@@ -82,7 +92,7 @@ class MissionPeers {
 
  private:
   MissionPeer& Make(const std::function<void(PrefStore&)>& prefs, std::unique_ptr<net::ClientTransport> transport,
-                    LocalPlayer player);
+                    LocalPlayer player, bool testJoins = true);
 };
 
 }  // namespace stackup::test

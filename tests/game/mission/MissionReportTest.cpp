@@ -54,6 +54,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "Mission Complete : 100 M"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// Absurd counts are paid in 64 bits and the store gets the sum clamped, never a wrapped one.
+TEST(MissionReport, AbsurdCountsDoNotWrap) {
+  const MissionReport r = BuildMissionReport({500'000'000, 300'000'000, 3, 0}, true);
+  EXPECT_EQ(r.money, 2'500'000'000LL + 3'000'000'000LL + 100);
+  EXPECT_EQ(r.kills, "500000000 Hostiles Neutralized : 2500000000 M");
+  EXPECT_EQ(r.intel, "300000000 Intel Collected : 3000000000 M");
+  EXPECT_EQ(r.rank, "S");
+  EXPECT_EQ(StoredMoney(r.money), 2147483647);
+  EXPECT_EQ(StoredMoney(2147483647), 2147483647);
+  EXPECT_EQ(StoredMoney(2147483648LL), 2147483647);
+  EXPECT_EQ(StoredMoney(-1), 0);
+  EXPECT_EQ(StoredMoney(170), 170);
+  EXPECT_TRUE(ExtractionAvailable(500'000'000, 0, 3));
+}
+
 struct RankCase {
   int num, den;
   const char* rank;
@@ -88,6 +103,7 @@ TEST(MissionExtraction, ButtonThreshold) {
       {5, 0, 3, true},   // 25/40
       {0, 2, 3, true},   // 10/15
       {0, 0, 0, false},  // undefined ratio stays hidden
+      {0, 2, 0, false},  // bags over nothing needed and nothing neutralised: still undefined
       {1, 0, 0, true},   // no bags needed: any kill gives 1
       {0, 0, 3, false},
   };

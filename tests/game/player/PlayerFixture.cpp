@@ -52,7 +52,7 @@ void PlayerScene::Build(bool withPhysics) {
   net->SetOfflineMode(true);
   net->CreateRoom(4);
 
-  const PlayerValuesStatus loaded = LoadPlayerValues(DefaultPlayerValuesPath(), values);
+  const LoadStatus loaded = LoadPlayerValues(DefaultPlayerValuesPath(), values);
   ASSERT_TRUE(loaded) << loaded.message;
   RegisterPlayerTemplates(world, values);
   world.Instantiate(kPlayerHudTemplate);

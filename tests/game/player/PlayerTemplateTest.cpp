@@ -46,7 +46,7 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 TEST(PlayerValues, TheShippedFileLoads) {
   PlayerValues v;
-  const PlayerValuesStatus s = LoadPlayerValues(DefaultPlayerValuesPath(), v);
+  const LoadStatus s = LoadPlayerValues(DefaultPlayerValuesPath(), v);
   ASSERT_TRUE(s) << s.message;
   EXPECT_GT(v.currentSpeed, 0.0f);
   EXPECT_FALSE(v.footstepClips.empty());
@@ -61,40 +61,50 @@ TEST(PlayerValues, AGoodTextIsReadWhole) {
   EXPECT_EQ(v.footstepClips, (std::vector<std::string>{"step_a", "step_b"}));
 }
 
+// A player built when the file does not load uses the built-in values: they must be the
+// shipped ones, or that player could not stand (no ground probe) nor walk.
+TEST(PlayerValues, TheBuiltInValuesAreTheShippedOnes) {
+  PlayerValues shipped;
+  shipped.mass = -1;  // so a file that loads nothing cannot pass
+  const LoadStatus s = LoadPlayerValues(DefaultPlayerValuesPath(), shipped);
+  ASSERT_TRUE(s) << s.message;
+  EXPECT_TRUE(PlayerValues{} == shipped) << "update the built-in values in PlayerValues.h with player.json";
+}
+
 TEST(PlayerValues, BadTextsFailWithTheirPlaceAndLeaveTheValuesAlone) {
   const struct {
     const char* name;
     std::string text;
     const char* message;
   } cases[] = {
-      {"not JSON", "{ body: ", "not valid JSON"},
-      {"missing value", Replace(kGood, R"("dragAir": 0.5)", R"("dragAirr": 0.5)"), "walking.dragAir: is missing"},
-      {"unknown value", Replace(kGood, R"("Smooth": 3)", R"("Smooth": 3, "Smoth": 3)"), "sway.Smoth: unknown key"},
-      {"wrong type", Replace(kGood, R"("mass": 10)", R"("mass": "heavy")"), "body.mass: expected a number"},
+      {"not JSON", "{ body: ", "1:3: syntax error while parsing object key - invalid literal; last read: '{ b'; expected string literal"},
+      {"missing value", Replace(kGood, R"("dragAir": 0.5)", R"("dragAirr": 0.5)"), "3: walking: missing key \"dragAir\""},
+      {"unknown value", Replace(kGood, R"("Smooth": 3)", R"("Smooth": 3, "Smoth": 3)"), "13: sway.Smoth: unknown key \"Smoth\" (known here: Smooth, amount, amountZ, mouseamount)"},
+      {"wrong type", Replace(kGood, R"("mass": 10)", R"("mass": "heavy")"), "2: body.mass: expected a number, found a text"},
       {"out of range", Replace(kGood, R"("dragGround": 15)", R"("dragGround": 60)"),
-       "walking.dragGround: must lie in 0..49"},
+       "3: walking.dragGround: number out of range"},
       {"short vector", Replace(kGood, R"("size": [0.5, 0.2, 0.5])", R"("size": [0.5, 0.2])"),
-       "probes.DetectGround.size: expected an array of three numbers"},
+       "7: probes.DetectGround.size: expected [x, y, z]"},
       {"capsule too short", Replace(kGood, R"("height": 2.0)", R"("height": 0.5)"),
-       "body.height: must be at least twice body.radius"},
+       "2: body.height: must be at least twice body.radius"},
       {"pitch limits crossed", Replace(kGood, R"("MinimumX": -90)", R"("MinimumX": 95)"),
-       "look.MinimumX: must lie in -90..90"},
+       "5: look.MinimumX: number out of range"},
   };
   for (const auto& c : cases) {
     PlayerValues v;
     v.currentSpeed = 1.5f;
-    const PlayerValuesStatus s = ParsePlayerValues(c.text, "player.json", v);
+    const LoadStatus s = ParsePlayerValues(c.text, "player.json", v);
     EXPECT_FALSE(s) << c.name;
-    EXPECT_EQ(s.message, std::string("player.json: ") + c.message) << c.name;
+    EXPECT_EQ(s.message, std::string("player.json:") + c.message) << c.name;
     EXPECT_FLOAT_EQ(v.currentSpeed, 1.5f) << c.name;
   }
 }
 
 TEST(PlayerValues, AMissingFileSaysSo) {
   PlayerValues v;
-  const PlayerValuesStatus s = LoadPlayerValues("/nonexistent/player.json", v);
+  const LoadStatus s = LoadPlayerValues("/nonexistent/player.json", v);
   EXPECT_FALSE(s);
-  EXPECT_EQ(s.message, "/nonexistent/player.json: cannot be read");
+  EXPECT_EQ(s.message, "/nonexistent/player.json: cannot open the player values");
 }
 
 class PlayerTemplateTest : public PlayerTest {};

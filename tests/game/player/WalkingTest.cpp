@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"
@@ -40,34 +41,45 @@ class WalkingTest : public PlayerTest {
     keys->SetAxis(Axis::Horizontal, h);
     keys->SetAxis(Axis::Vertical, v);
     std::vector<float> speeds;
-    for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) {
-      world.Step(kDt);
+    for (int i = 0; i < static_cast<int>(std::lround(seconds / frame)); ++i) {
+      world.Step(frame);
       speeds.push_back(HorizontalSpeed());
     }
     return speeds;
   }
+  float frame = kDt;  // the frame time Hold steps with
   static float Mean(const std::vector<float>& s, std::size_t from) {
     float sum = 0;
     for (std::size_t i = from; i < s.size(); ++i) sum += s[i];
     return sum / static_cast<float>(s.size() - from);
   }
   // Seconds until the speed first reaches at least `level` (or the whole span).
-  static float TimeToReach(const std::vector<float>& s, float level) {
+  float TimeToReach(const std::vector<float>& s, float level) const {
     for (std::size_t i = 0; i < s.size(); ++i)
-      if (s[i] >= level) return static_cast<float>(i + 1) * kDt;
-    return static_cast<float>(s.size()) * kDt;
+      if (s[i] >= level) return static_cast<float>(i + 1) * frame;
+    return static_cast<float>(s.size()) * frame;
   }
-  static float TimeToFall(const std::vector<float>& s, float level) {
+  float TimeToFall(const std::vector<float>& s, float level) const {
     for (std::size_t i = 0; i < s.size(); ++i)
-      if (s[i] <= level) return static_cast<float>(i + 1) * kDt;
-    return static_cast<float>(s.size()) * kDt;
+      if (s[i] <= level) return static_cast<float>(i + 1) * frame;
+    return static_cast<float>(s.size()) * frame;
   }
 };
 
-TEST_F(WalkingTest, WalkingSettlesBetweenThreeAndFiveMetresASecondQuicklyAndStopsQuickly) {
+// The walk feels the same whatever the frame rate: the force is added per frame, the drag
+// per physics step, so the values are chosen to hold at 30, 60 and 120 frames a second.
+class WalkingAtFrameRate : public WalkingTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    WalkingTest::SetUp();
+    frame = 1.0f / static_cast<float>(GetParam());
+  }
+};
+
+TEST_P(WalkingAtFrameRate, WalkingSettlesBetweenThreeAndFiveMetresASecondQuicklyAndStopsQuickly) {
   ASSERT_TRUE(controller->m_IsGrounded);
   const std::vector<float> walk = Hold(0, 1, 3.0f);
-  const float steady = Mean(walk, walk.size() - 60);
+  const float steady = Mean(walk, walk.size() - static_cast<std::size_t>(GetParam()));
   EXPECT_GE(steady, 3.0f);
   EXPECT_LE(steady, 5.0f);
   EXPECT_LE(TimeToReach(walk, 0.9f * steady), 0.5f);
@@ -77,7 +89,12 @@ TEST_F(WalkingTest, WalkingSettlesBetweenThreeAndFiveMetresASecondQuicklyAndStop
   RecordProperty("steady_speed", std::to_string(steady));
   RecordProperty("time_to_90_percent", std::to_string(TimeToReach(walk, 0.9f * steady)));
   RecordProperty("time_to_stop", std::to_string(TimeToFall(stop, 0.05f)));
+  std::printf("walking at %d frames a second: steady %.2f m/s, 90%% in %.3f s, stopped in %.3f s\n", GetParam(), steady,
+              TimeToReach(walk, 0.9f * steady), TimeToFall(stop, 0.05f));
 }
+
+INSTANTIATE_TEST_SUITE_P(Rates, WalkingAtFrameRate, ::testing::Values(30, 60, 120),
+                         [](const auto& p) { return std::to_string(p.param) + "fps"; });
 
 TEST_F(WalkingTest, DiagonalAndSidewaysWalkingAreNoFasterThanForward) {
   const float forward = Mean(Hold(0, 1, 2.0f), 60);

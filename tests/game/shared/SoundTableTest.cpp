@@ -19,8 +19,8 @@ class ShippedSounds : public test::WorldTest {
   AudioSystem& audio = world.Install(std::make_unique<AudioSystem>(world));
   SoundTable table;
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(LoadSoundTable(kContent / kSoundTableFile, table, error)) << error;
+    const LoadStatus loaded = LoadSoundTable(kContent / kSoundTableFile, table);
+    ASSERT_TRUE(loaded) << loaded.message;
     ASSERT_TRUE(audio.LoadClipTable(kContent / "audio/clips.json"));
   }
 };
@@ -43,12 +43,12 @@ TEST_F(ShippedSounds, EveryClipIsInTheClipTable) {
 
 TEST(SoundTableParse, LeavesUnsetFieldsAtTheirDefaults) {
   SoundTable t;
-  std::string error;
-  ASSERT_TRUE(ParseSoundTable(R"({"mixerGroup": "SFX", "sounds": [{"name": "woosh", "clip": "w"},
+  LoadStatus parsed;
+  ASSERT_TRUE(parsed = ParseSoundTable(R"({"mixerGroup": "SFX", "sounds": [{"name": "woosh", "clip": "w"},
       {"name": "heli", "clip": "h", "volume": 0.9, "volumeVariance": 0, "pitch": 1.2, "pitchVariance": 0.3, "loop": true}],
       "footsteps": {"hostile": {"clips": ["a", "b"]}}})",
-                              t, error))
-      << error;
+                                       t))
+      << parsed.message;
   ASSERT_EQ(t.sounds.size(), 2u);
   EXPECT_EQ(t.mixerGroup, "SFX");
   EXPECT_FLOAT_EQ(t.sounds[0].volume, 0.75f);
@@ -79,9 +79,9 @@ TEST_P(BrokenSoundTables, AreRefusedWholeWithThePlaceAndTheProblem) {
   const BrokenSounds& c = GetParam();
   SoundTable t;
   t.mixerGroup = "kept";
-  std::string error;
-  EXPECT_FALSE(ParseSoundTable(c.json, t, error));
-  EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  const LoadStatus s = ParseSoundTable(c.json, t);
+  EXPECT_FALSE(s);
+  EXPECT_NE(s.message.find(c.message), std::string::npos) << s.message;
   EXPECT_EQ(t.mixerGroup, "kept");
   EXPECT_TRUE(t.sounds.empty());
 }
@@ -91,27 +91,27 @@ TEST_P(BrokenSoundTables, AreRefusedWholeWithThePlaceAndTheProblem) {
 INSTANTIATE_TEST_SUITE_P(
     Sounds, BrokenSoundTables,
     ::testing::Values(
-        BrokenSounds{"NotJson", R"({"mixerGroup": )", "not valid JSON"},
-        BrokenSounds{"NoGroup", R"({"sounds": []})", "'mixerGroup' is missing"},
-        BrokenSounds{"UnknownTopKey", HEAD R"("sounds": [], "music": []})", "unknown key 'music'"},
-        BrokenSounds{"NoSounds", R"({"mixerGroup": "SFX"})", "'sounds' must be a list"},
-        BrokenSounds{"NoClip", HEAD R"("sounds": [{"name": "woosh"}]})", "sounds[0]: 'clip' is missing"},
+        BrokenSounds{"NotJson", R"({"mixerGroup": )", "sound table:1:16: syntax error"},
+        BrokenSounds{"NoGroup", R"({"sounds": []})", "sound table:1: missing key \"mixerGroup\""},
+        BrokenSounds{"UnknownTopKey", HEAD R"("sounds": [], "music": []})", "music: unknown key \"music\""},
+        BrokenSounds{"NoSounds", R"({"mixerGroup": "SFX"})", "missing key \"sounds\""},
+        BrokenSounds{"NoClip", HEAD R"("sounds": [{"name": "woosh"}]})", "sounds[0]: missing key \"clip\""},
         BrokenSounds{"MisspeltField", HEAD R"("sounds": [{"name": "w", "clip": "c", "volumeVarience": 0.2}]})",
-                     "sounds[0]: unknown key 'volumeVarience'"},
+                     "sounds[0].volumeVarience: unknown key \"volumeVarience\""},
         BrokenSounds{"LoudVolume", HEAD R"("sounds": [{"name": "w", "clip": "c", "volume": 1.5}]})",
-                     "'volume' must be a number from 0.0 to 1.0, not 1.5"},
+                     "sounds[0].volume: number out of range"},
         BrokenSounds{"NegativeSpread", HEAD R"("sounds": [{"name": "w", "clip": "c", "pitchVariance": -0.1}]})",
-                     "'pitchVariance' must be a number"},
+                     "sounds[0].pitchVariance: number out of range"},
         BrokenSounds{"ZeroPitch", HEAD R"("sounds": [{"name": "w", "clip": "c", "pitch": 0}]})",
-                     "'pitch' must be a number above 0.0"},
+                     "sounds[0].pitch: the pitch must be above 0"},
         BrokenSounds{"LoopAsText", HEAD R"("sounds": [{"name": "w", "clip": "c", "loop": "yes"}]})",
-                     "'loop' must be true or false"},
+                     "sounds[0].loop: expected true or false, found a text"},
         BrokenSounds{"DuplicateName", HEAD R"("sounds": [{"name": "w", "clip": "c"}, {"name": "w", "clip": "d"}]})",
-                     "sounds[1]: the name \"w\" is already used"},
+                     "sounds[1].name: the name \"w\" is already used"},
         BrokenSounds{"EmptyFootsteps", HEAD R"("sounds": [], "footsteps": {"player": {"clips": []}}})",
-                     "footsteps.player: 'clips' must be a list of one clip or more"},
+                     "footsteps.player.clips: a footstep set needs one clip or more"},
         BrokenSounds{"FootstepClipNumber", HEAD R"("sounds": [], "footsteps": {"ally": {"clips": ["a", 3]}}})",
-                     "footsteps.ally: clips[1] must be a non-empty text"}),
+                     "footsteps.ally.clips[1]: expected a text, found a number"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // The message quotes the wrong value; one nested a million deep must be named, not written
@@ -121,17 +121,17 @@ TEST(SoundTableParse, ADeeplyNestedWrongValueIsNamedNotWrittenOut) {
   const std::string json = HEAD R"("sounds": [{"name": "w", "clip": "c", "volume": )" + std::string(kDepth, '[') +
                            std::string(kDepth, ']') + "}]}";
   SoundTable t;
-  std::string error;
-  EXPECT_FALSE(ParseSoundTable(json, t, error));
-  EXPECT_NE(error.find("'volume' must be a number from 0.0 to 1.0, not an array"), std::string::npos) << error;
-  EXPECT_LT(error.size(), 200u);
+  const LoadStatus s = ParseSoundTable(json, t);
+  EXPECT_FALSE(s);
+  EXPECT_NE(s.message.find("sounds[0].volume: expected a number, found an array"), std::string::npos) << s.message;
+  EXPECT_LT(s.message.size(), 200u);
 }
 
 TEST(SoundTableFile, ErrorsNameTheFile) {
   SoundTable t;
-  std::string error;
-  EXPECT_FALSE(LoadSoundTable("/nonexistent/sounds.json", t, error));
-  EXPECT_EQ(error, "/nonexistent/sounds.json: cannot be read");
+  const LoadStatus s = LoadSoundTable("/nonexistent/sounds.json", t);
+  EXPECT_FALSE(s);
+  EXPECT_EQ(s.message, "/nonexistent/sounds.json: cannot open the sound table");
 }
 
 }  // namespace

@@ -38,11 +38,12 @@ void AddAvatarContent(World& w, std::shared_ptr<const AnimatorController> graph)
 class NetObservedState : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto load = AnimatorController::Parse(kGraph, "avatar.json");
-    ASSERT_TRUE(load) << load.error;
+    std::shared_ptr<const AnimatorController> graph;
+    const LoadStatus load = AnimatorController::Parse(kGraph, "avatar.json", graph);
+    ASSERT_TRUE(load) << load.message;
     for (const char* n : {"A", "B", "C"}) {
       Peer& p = peers.Add(n);
-      AddAvatarContent(*p.world, load.controller);
+      AddAvatarContent(*p.world, graph);
       p.world->scenes().LoadScene("Hostiles");
       p.net->ConnectUsingSettings("1.1");
       ASSERT_TRUE(peers.StepUntil([&] { return p.net->inRoom(); }));

@@ -12,9 +12,10 @@ namespace {
 TEST(NetConfig, ShippedFilesLoad) {
   AppIdentifiers ids;
   RegionConfig regions;
-  std::string error;
-  ASSERT_TRUE(LoadAppIdentifiers(STACKUP_CONTENT_DIR "/net/app_identifiers.json", ids, error)) << error;
-  ASSERT_TRUE(LoadRegions(STACKUP_CONTENT_DIR "/net/regions.json", regions, error)) << error;
+  const LoadStatus idsRead = LoadAppIdentifiers(STACKUP_CONTENT_DIR "/net/app_identifiers.json", ids);
+  ASSERT_TRUE(idsRead) << idsRead.message;
+  const LoadStatus regionsRead = LoadRegions(STACKUP_CONTENT_DIR "/net/regions.json", regions);
+  ASSERT_TRUE(regionsRead) << regionsRead.message;
   // Seven distinct pools besides the default.
   std::set<std::string> all(ids.quickPlay.begin(), ids.quickPlay.end());
   all.insert(ids.roomCodes.begin(), ids.roomCodes.end());
@@ -40,30 +41,32 @@ TEST(NetConfig, BrokenFilesAreRefusedWithTheFieldNamed) {
     std::string error;
   };
   const Case cases[] = {
-      {"not json", "not a JSON object"},
-      {"{\"quickPlay\":[" + id + "," + id + "," + id + "],\"roomCodes\":" + codes + "}", "\"default\""},
-      {"{\"default\":" + id + ",\"quickPlay\":[" + id + "],\"roomCodes\":" + codes + "}", "\"quickPlay\""},
+      {"not json", "identifier file:1:2: syntax error"},
+      {"{\"quickPlay\":[" + id + "," + id + "," + id + "],\"roomCodes\":" + codes + "}", "missing key \"default\""},
+      {"{\"default\":" + id + ",\"quickPlay\":[" + id + "],\"roomCodes\":" + codes + "}", "quickPlay: must list 3 identifiers"},
       {"{\"default\":" + id + ",\"quickPlay\":[" + id + "," + id + ",\"x\"],\"roomCodes\":" + codes + "}",
-       "\"quickPlay\"[2]"},
+       "quickPlay[2]: not an identifier"},
       {"{\"default\":" + id + ",\"quickPlay\":[" + id + "," + id + "," + id + "],\"roomCodes\":{\"1\":" + id + "}}",
-       "\"roomCodes\"[\"2\"]"},
+       "roomCodes: missing key \"2\""},
   };
   for (const Case& c : cases) {
     AppIdentifiers ids;
     ids.defaultId = "kept";
-    std::string error;
-    EXPECT_FALSE(ParseAppIdentifiers(c.json, ids, error)) << c.json;
-    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    const LoadStatus s = ParseAppIdentifiers(c.json, ids);
+    EXPECT_FALSE(s) << c.json;
+    EXPECT_NE(s.message.find(c.error), std::string::npos) << s.message;
     EXPECT_EQ(ids.defaultId, "kept");
   }
   RegionConfig r;
-  std::string error;
-  EXPECT_FALSE(ParseRegions(R"({"default":"EU","regions":{"EU":"127.0.0.1"}})", r, error));
-  EXPECT_NE(error.find("region \"EU\""), std::string::npos);
-  EXPECT_FALSE(ParseRegions(R"({"default":"Mars","regions":{"EU":"127.0.0.1:1"}})", r, error));
-  EXPECT_NE(error.find("\"default\""), std::string::npos);
-  EXPECT_FALSE(LoadRegions("/nonexistent/regions.json", r, error));
-  EXPECT_NE(error.find("cannot be read"), std::string::npos);
+  LoadStatus s = ParseRegions(R"({"default":"EU","regions":{"EU":"127.0.0.1"}})", r);
+  EXPECT_FALSE(s);
+  EXPECT_NE(s.message.find("region \"EU\""), std::string::npos);
+  s = ParseRegions(R"({"default":"Mars","regions":{"EU":"127.0.0.1:1"}})", r);
+  EXPECT_FALSE(s);
+  EXPECT_NE(s.message.find("\"default\""), std::string::npos);
+  s = LoadRegions("/nonexistent/regions.json", r);
+  EXPECT_FALSE(s);
+  EXPECT_NE(s.message.find("cannot open the region table"), std::string::npos);
 }
 
 }  // namespace

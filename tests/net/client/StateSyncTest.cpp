@@ -13,6 +13,13 @@ class NetSyncedPair : public ::testing::Test {
   void SetUp() override {
     for (const char* n : {"Owner", "Watcher"}) {
       Peer& p = peers.Add(n);
+      if (uptime > 0) {
+        // The peer has been running for a while: one long frame brings its clock there.
+        const float longest = p.world->time().maximumDeltaTime();
+        p.world->time().SetMaximumDeltaTime(uptime);
+        p.world->Step(uptime);
+        p.world->time().SetMaximumDeltaTime(longest);
+      }
       p.world->templates().Register("Test/Synced", [](World& w) -> GameObject& {
         GameObject& go = w.CreateObject("Synced");
         go.AddComponent<NetworkView>();
@@ -27,6 +34,7 @@ class NetSyncedPair : public ::testing::Test {
     ASSERT_TRUE(peers.StepUntil([&] { return peers[1].View(id) != nullptr; }));
     copy = &peers[1].View(id)->gameObject();
   }
+  float uptime = 0;  // seconds each peer has run before the test
   NetPeers peers;
   GameObject* owned = nullptr;
   GameObject* copy = nullptr;
@@ -60,6 +68,31 @@ TEST_F(NetSyncedPair, LongJumpsSnap) {
   owned->transform().SetPosition({40, 0, 0});
   peers.StepUntil([&] { return copy->transform().position().x != 0; });
   EXPECT_FLOAT_EQ(copy->transform().position().x, 40);
+}
+
+// After a week of uptime a float clock moves in steps of 62.5 ms, longer than the 50 ms
+// between snapshots: sends would bunch and the glide would be timed from those steps.
+class NetSyncedPairAfterAWeek : public NetSyncedPair {
+ protected:
+  NetSyncedPairAfterAWeek() { uptime = 7 * 24 * 3600.0f; }
+};
+
+TEST_F(NetSyncedPairAfterAWeek, SnapshotsKeepTheirRateAndTheGlideItsLength) {
+  ASSERT_GT(peers[0].world->time().unscaledTimeAsDouble(), 604800.0);
+  NetworkView& view = *owned->GetComponent<NetworkView>();
+  const int rate = peers[0].net->sendRate();
+  const std::uint16_t before = view.NextSendSequence();
+  float largestStep = 0;
+  for (int f = 0; f < 180; ++f) {
+    owned->transform().SetPosition({3.0f * f / 60.0f, 0, 0});
+    const float x = copy->transform().position().x;
+    peers.Step();
+    largestStep = std::max(largestStep, copy->transform().position().x - x);
+  }
+  const int sent = view.NextSendSequence() - before - 1;
+  EXPECT_NEAR(sent, 3 * rate, 1);  // 180 frames hold 60 or 61 sends, by where the first falls
+  // Each 0.15 m snapshot is split over the frames between arrivals, as on a fresh peer.
+  EXPECT_LT(largestStep, 0.1f);
 }
 
 TEST(NetSequence, OnlyNewerSnapshotsAreAccepted) {

@@ -1,4 +1,4 @@
-#include "game/mission/GameWorld.h"
+#include "game/setup/GameWorld.h"
 
 #include <filesystem>
 #include <system_error>
@@ -15,9 +15,10 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
-#include "game/mission/MissionScene.h"
+#include "game/player/AvatarTemplate.h"
 #include "game/player/PlayerTemplate.h"
 #include "game/player/PlayerValues.h"
+#include "game/setup/MissionScene.h"
 #include "net/client/NetworkClient.h"
 
 namespace stackup {
@@ -26,32 +27,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// How many graph files the folder holds, or -1 when it cannot be listed.
-int GraphFiles(const fs::path& dir) {
-  std::error_code ec;
-  fs::directory_iterator it(dir, ec);
-  if (ec) return -1;
-  int n = 0;
-  for (const fs::directory_entry& e : it)
-    if (e.path().extension() == ".json") ++n;
-  return n;
-}
-
 }  // namespace
 
 std::string ContentDirOf(const GameWorldOptions& options) {
   return options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
 }
 
-GameWorldStatus InstallGameSystems(World& world, const GameWorldOptions& options,
+LoadStatus InstallGameSystems(World& world, const GameWorldOptions& options,
                                    std::unique_ptr<net::ClientTransport> transport) {
-  GameWorldStatus status;
+  std::vector<std::string> problems;
   const std::string content = ContentDirOf(options);
   const fs::path dir(content);
   // For the loaders that do not log their own failure.
   auto problem = [&](std::string line) {
     world.log().Error(line);
-    status.problems.push_back(std::move(line));
+    problems.push_back(std::move(line));
   };
 
   world.Install(std::make_unique<PrefStore>(world, options.prefs));
@@ -60,21 +50,16 @@ GameWorldStatus InstallGameSystems(World& world, const GameWorldOptions& options
   // Layer names first, so the collision pairs of the settings file find them.
   ApplyGameLayers(world.layers());
   world.Install(std::make_unique<PhysicsWorld>(world));
-  if (const LayerSettingsResult layers = LoadLayerSettings(world, (dir / "physics/layers.json").string()); !layers.ok())
-    status.problems.push_back(layers.message);
+  if (const LoadStatus layers = LoadLayerSettings(world, dir / "physics/layers.json"); !layers)
+    problems.push_back(layers.message);
   world.Install(std::make_unique<NavWorld>(world));
 
   AnimatorSystem& anims = world.Install(std::make_unique<AnimatorSystem>(world));
-  const fs::path graphs = dir / "animators";
-  const int files = GraphFiles(graphs);
-  if (files < 0) problem("Animator graphs: cannot read the folder " + graphs.string());
-  else if (const int loaded = anims.LoadControllers(graphs); loaded < files)
-    status.problems.push_back("Animator graphs: " + std::to_string(files - loaded) + " of " + std::to_string(files) +
-                              " in " + graphs.string() + " did not load");
+  if (const LoadStatus graphs = anims.LoadControllers(dir / "animators"); !graphs) problems.push_back(graphs.message);
 
   AudioSystem& audio = world.Install(std::make_unique<AudioSystem>(world));
-  if (const fs::path clips = dir / "audio/clips.json"; !audio.LoadClipTable(clips))
-    status.problems.push_back("Audio: no clip table from " + clips.string());
+  if (const LoadStatus clips = audio.LoadClipTable(dir / "audio/clips.json"); !clips)
+    problems.push_back(clips.message);
 
   world.Install(std::make_unique<RenderSystem>(world));
   world.Install(std::make_unique<UiSystem>(world));
@@ -82,15 +67,22 @@ GameWorldStatus InstallGameSystems(World& world, const GameWorldOptions& options
   net.settings() = options.network;
 
   PlayerValues values;
-  if (const PlayerValuesStatus loaded = LoadPlayerValues((dir / "player/player.json").string(), values); !loaded)
+  if (const LoadStatus loaded = LoadPlayerValues(dir / "player/player.json", values); !loaded)
     problem("Player: using the built-in values: " + loaded.message);
   RegisterPlayerTemplates(world, values);
+  AvatarValues avatar;
+  if (const LoadStatus loaded = LoadAvatarValues((dir / "player/avatar.json").string(), avatar); !loaded)
+    problem("Player avatar: using the built-in values: " + loaded.message);
+  RegisterAvatarTemplate(world, values, avatar);
 
   MissionSceneContent scene;
   scene.localPlayer = options.localPlayer;
   for (std::string& line : LoadMissionSceneContent(content, scene)) problem(std::move(line));
   RegisterGameScenes(world, content, std::move(scene));
-  return status;
+  if (problems.empty()) return {};
+  std::string lines;
+  for (const std::string& line : problems) lines += (lines.empty() ? "" : "\n") + line;
+  return LoadStatus::Fail(std::move(lines));
 }
 
 }  // namespace stackup

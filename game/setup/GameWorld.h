@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/LoadStatus.h"
 #include "engine/prefs/PrefStore.h"
 #include "net/client/ClientTransport.h"
 #include "net/client/NetworkSettings.h"
@@ -25,19 +26,14 @@ struct GameWorldOptions {
   bool localPlayer = true;
 };
 
-struct GameWorldStatus {
-  // One line per content file that did not load; each is also in the World's log, and the
-  // World runs on with that part's built-in value.
-  std::vector<std::string> problems;
-  explicit operator bool() const { return problems.empty(); }
-};
-
 // Install PrefStore, Input (no source: nothing held), PhysicsWorld with the layer settings,
 // NavWorld, AnimatorSystem with the animator graphs, AudioSystem with the clip table,
 // RenderSystem, UiSystem and a NetworkClient over `transport` (none: offline only); register
-// "Players/LocalPlayer" and "Players/PlayerHud" with the player's values and the game's
-// scenes. Loads no scene. Call once, on a fresh World.
-GameWorldStatus InstallGameSystems(World& world, const GameWorldOptions& options,
+// "Players/LocalPlayer" and "Players/PlayerHud" with the player's values, "Players/PlayerAvatar"
+// with the avatar's, and the game's scenes. Loads no scene. Call once, on a fresh World. A
+// failed status holds one line per content file that did not load (each also in the World's
+// log); the World runs on with that part's built-in value.
+LoadStatus InstallGameSystems(World& world, const GameWorldOptions& options,
                                    std::unique_ptr<net::ClientTransport> transport = nullptr);
 
 // The content folder the options name.

@@ -1,4 +1,4 @@
-#include "game/mission/MissionScene.h"
+#include "game/setup/MissionScene.h"
 
 #include <filesystem>
 #include <memory>
@@ -21,11 +21,15 @@
 #include "engine/ui/Text.h"
 #include "game/ai/AllyAI.h"
 #include "game/frontend/ConnectionStatus.h"
+#include "game/frontend/JoinSpawner.h"
+#include "game/frontend/MenuLobby.h"
+#include "game/frontend/RoomConnector.h"
 #include "game/mission/ClassTable.h"
 #include "game/mission/IntroCutscene.h"
 #include "game/mission/Manager.h"
 #include "game/mission/MapLook.h"
 #include "game/mission/MapScenes.h"
+#include "game/player/AvatarTemplate.h"
 #include "game/player/PlayerTemplate.h"
 #include "game/shared/AudioManager.h"
 #include "game/shared/ButtonSpriteAnimator.h"
@@ -98,6 +102,7 @@ class MissionBuilder {
   void AbilityButtons(GameObject& canvas);
   void Sounds(GameObject& root);
   void LayerMasks();
+  void Lobby();
   net::NetworkView* LocalPlayer(GameObject& root);
 
   World& world_;
@@ -226,8 +231,10 @@ void MissionBuilder::Hud(GameObject& root) {
   m.Mission_Complete = &Label("Mission_Complete", report, {0, -10});
   m.Rank = &Label("Rank", report, {0, -100});
   m.MoneyEarned = &Label("MoneyEarned", report, {0, -190});
-  // Until the ad service is in, the doubling button pays at once.
+  // The doubling button pays for an ad watched; until the ad service is in, it stays hidden
+  // (shown, it would double every reward for nothing).
   m.AdMoney = &ButtonTo("AdMoney", report, {-220, -340}, "Double (Ad)", &Manager::DoubleMoney);
+  m.AdMoney->SetActive(false);
   ButtonTo("ReportMainMenu", report, {220, -340}, "Main Menu", &Manager::MainMenu);
   report.SetActive(false);
   m.LevelFinishScreen = &report;
@@ -265,6 +272,32 @@ net::NetworkView* MissionBuilder::LocalPlayer(GameObject& root) {
   return player ? player->GetComponent<net::NetworkView>() : nullptr;
 }
 
+void MissionBuilder::Lobby() {
+  // The connecting panel and the player count hang on the HUD; the connector and the
+  // spawner sit beside the persistent root, so a map load ends them.
+  ConnectionStatus& status = *manager_->ssc;
+  if (canvas_) {
+    GameObject& panel = Element("ConnectingPanel", *canvas_, {960, 540}, {700, 200});
+    panel.AddComponent<Image>();
+    Label("Text", panel, {0, 0}, "Connecting...");
+    status.connectingPanel = &panel;
+    status.lobbyText = &Label("LobbyText", *canvas_, {1700, 980});
+  }
+  GameObject& lobby = world_.CreateObject("Lobby");
+  RoomConnector& connector = lobby.AddComponent<RoomConnector>();
+  connector.identifiers = content_.identifiers;
+  JoinSpawner& spawner = lobby.AddComponent<JoinSpawner>();
+  // The avatar is the local player's: a stand-in of a test has none.
+  if (content_.localPlayer && world_.templates().Has(kAvatarTemplate)) spawner.AvatarTemplates.emplace_back(kAvatarTemplate);
+  // Four spots in a row across the room around the player's own start, facing the zone.
+  const Quat facing = Quat::Euler(config_.playerRotation) * Quat::Euler(0.0f, 180.0f, 0.0f);
+  for (int i = 0; i < 4; ++i) {
+    GameObject& spot = world_.CreateObject("SpawnPosition" + std::to_string(i), &lobby.transform());
+    spot.transform().SetPositionAndRotation(config_.playerPosition + Vec3{-1.5f + static_cast<float>(i), 0, 0}, facing);
+    spawner.SpawnPosition.push_back(&spot);
+  }
+}
+
 void MissionBuilder::LayerMasks() {
   auto mask = [&](const char* name) {
     std::uint32_t bits = 0;
@@ -299,6 +332,7 @@ Manager& MissionBuilder::Build() {
   Hud(root);
   Sounds(root);
   LayerMasks();
+  Lobby();
   // The controller's view is number 1 on every peer and the local player's number 2: every
   // peer has exactly one local player, so a call on the player's view reaches each peer's own.
   std::vector<net::NetworkView*> views{&view};
@@ -313,13 +347,16 @@ std::string MissionSceneConfigPath(const std::string& contentDir) { return conte
 
 std::vector<std::string> LoadMissionSceneContent(const std::string& contentDir, MissionSceneContent& out) {
   std::vector<std::string> problems;
-  if (const ConfigStatus status = LoadMissionSceneConfig(MissionSceneConfigPath(contentDir), out.config); !status)
+  if (const LoadStatus status = LoadMissionSceneConfig(MissionSceneConfigPath(contentDir), out.config); !status)
     problems.push_back("Mission scene: using the built-in layout: " + status.message);
-  std::string error;
-  if (!LoadClassTable(std::filesystem::path(contentDir) / kClassTableFile, out.classes, error))
-    problems.push_back("Mission scene: no class table: " + error);
-  if (!LoadSoundTable(std::filesystem::path(contentDir) / kSoundTableFile, out.sounds, error))
-    problems.push_back("Mission scene: no named sounds: " + error);
+  if (const LoadStatus status = LoadClassTable(std::filesystem::path(contentDir) / kClassTableFile, out.classes); !status)
+    problems.push_back("Mission scene: no class table: " + status.message);
+  if (const LoadStatus status = LoadSoundTable(std::filesystem::path(contentDir) / kSoundTableFile, out.sounds); !status)
+    problems.push_back("Mission scene: no named sounds: " + status.message);
+  if (const LoadStatus status = net::LoadAppIdentifiers(std::filesystem::path(contentDir) / "net/app_identifiers.json",
+                                                        out.identifiers);
+      !status)
+    problems.push_back("Mission scene: no application identifiers: " + status.message);
   return problems;
 }
 
@@ -330,6 +367,7 @@ Manager& BuildMissionScene(World& world, const MissionSceneContent& content) {
 void BuildMenuScene(World& world) {
   GameObject& menu = world.CreateObject("MainMenu");
   menu.AddComponent<Manager>().Menu = true;
+  BuildMenuLobby(world, menu);
 }
 
 void RegisterGameScenes(World& world, const std::string& contentDir, MissionSceneContent content) {

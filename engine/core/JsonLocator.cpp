@@ -1,4 +1,4 @@
-#include "content/src/JsonLocator.h"
+#include "engine/core/JsonLocator.h"
 
 namespace stackup {
 

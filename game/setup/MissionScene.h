@@ -10,6 +10,7 @@
 #include "game/mission/ClassObject.h"
 #include "game/mission/MissionSceneConfig.h"
 #include "game/shared/SoundTable.h"
+#include "net/client/NetConfig.h"
 
 namespace stackup {
 
@@ -24,6 +25,8 @@ struct MissionSceneContent {
   // Create the local player ("Players/LocalPlayer") and its HUD ("Players/PlayerHud") in the
   // staging room when those templates are registered. Off for tests that drive a stand-in.
   bool localPlayer = true;
+  // The connector's application identifiers (content/net/app_identifiers.json).
+  net::AppIdentifiers identifiers;
 };
 
 // content/mission/mission_scene.json of the content folder.
