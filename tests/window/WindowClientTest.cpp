@@ -164,6 +164,7 @@ TEST(WindowMission, KeysWalkThePlayerAndTheScreensFollowTheMission) {
   // The map's sounds went to the window's audio (a dummy device under the tests).
   EXPECT_TRUE(client->audioOpen());
   EXPECT_GT(client->soundsStarted(), 0u);
+  EXPECT_GE(client->loopingSounds(), 1u) << "the map's ambience loop is not sounding";
 
   // The report, as extraction shows it (its button waits for the objectives).
   MissionManager(*client)->ExtractNow();

@@ -2,8 +2,9 @@
 // Sound through SDL audio. Clips are generated placeholders (each clip name gets its own
 // tone and noise mix, so two sounds are told apart by ear); what the World's AudioSystem
 // started this frame is played at the volume heard at the listener (source volume, mixer
-// group and distance falloff), at its pitch, looping where the source loops (until the clip's
-// length runs out, a few times over). No audio device: silent, and the game runs the same.
+// group and distance falloff) and at its pitch; a looping source keeps one voice that follows
+// its volume as it or the listener moves, until it stops. No audio device: silent, and the
+// game runs the same.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ class WindowAudio {
   void Play(const World& world);
   // Sounds started since Open (also counted when silent).
   std::size_t started() const { return started_; }
+  // Looping sources sounding now (also counted when silent).
+  std::size_t loops() const { return loops_.size(); }
 
   struct Voice {
     float frequency = 440;
@@ -37,6 +40,7 @@ class WindowAudio {
     float length = 1;     // seconds
     float time = 0;
     std::uint32_t seed = 1;
+    const void* source = nullptr;  // the looping AudioSource this voice follows, else null
   };
 
  private:
@@ -45,6 +49,7 @@ class WindowAudio {
   int rate_ = 48000;
   std::vector<Voice> voices_;  // guarded by the device lock
   std::size_t started_ = 0;
+  std::vector<const void*> loops_;  // looping sources with a voice
 };
 
 }  // namespace gl

@@ -154,6 +154,7 @@ const RenderStats& WindowClient::renderStats() const { return parts_->scene.stat
 int WindowClient::hudLabels() const { return parts_->hud.labelsPainted(); }
 bool WindowClient::audioOpen() const { return parts_->audio.open(); }
 std::size_t WindowClient::soundsStarted() const { return parts_->audio.started(); }
+std::size_t WindowClient::loopingSounds() const { return parts_->audio.loops(); }
 
 bool WindowClient::ElementCentre(const std::string& name, float& x, float& y) const {
   for (const auto& o : world_->objects()) {

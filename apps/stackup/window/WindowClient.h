@@ -104,6 +104,8 @@ class WindowClient {
   int hudLabels() const;
   bool audioOpen() const;
   std::size_t soundsStarted() const;
+  // Looping sounds (ambience, alarms) sounding now.
+  std::size_t loopingSounds() const;
 
  private:
   struct Parts;
