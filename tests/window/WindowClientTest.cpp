@@ -8,10 +8,12 @@
 #include <cstdlib>
 
 #include "WindowTestSupport.h"
+#include "apps/stackup/window/SceneRenderer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "game/frontend/PrefKeys.h"
 #include "game/mission/Manager.h"
@@ -107,6 +109,22 @@ TEST(WindowMission, KeysWalkThePlayerAndTheScreensFollowTheMission) {
   const int x = static_cast<int>(px), y = static_cast<int>(py);
   EXPECT_GT(DifferingFraction(map, bare, 0, y - 30, x + 200, y + 30), 0.03) << "no progress text at its place";
   EXPECT_LT(DifferingFraction(map, bare, 0, 500, 380, 720), 0.01) << "the HUD drew where it has no element";
+
+  // A second camera with a higher depth draws over the main one in its own rectangle (the
+  // drone's and the minicam's views): the bottom-right quarter changes, the rest does not.
+  GameObject& inset = client->world().CreateObject("InsetCamera");
+  inset.transform().SetPosition(PlayerPosition(*client) + Vec3{0, 30, 0});
+  inset.transform().SetRotation(Quat::Euler(-80, 0, 0));  // up at the sky
+  Camera& insetCamera = inset.AddComponent<Camera>();
+  insetCamera.rect = {0.75f, 0.0f, 0.25f, 0.25f};
+  insetCamera.depth = 100;
+  const Capture withInset = CaptureNext(*client);
+  KeepShot(withInset, "inset");
+  EXPECT_EQ(client->renderStats().cameras, 2);
+  EXPECT_GT(DifferingFraction(map, withInset, 970, 550, 1280, 720), 0.5) << "the inset camera drew nothing";
+  EXPECT_LT(DifferingFraction(map, withInset, 0, 500, 380, 720), 0.01) << "the inset camera drew outside its rectangle";
+  client->world().Destroy(inset);
+  ASSERT_TRUE(client->Frame());
 
   // An image pass with the night-vision profile turns the view green; switched off, it is gone.
   ImagePass& vision = client->world().Get<RenderSystem>()->Pass("NightVision");

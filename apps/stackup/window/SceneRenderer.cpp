@@ -371,11 +371,17 @@ void SceneRenderer::DrawSky(World& world, const Mat4& view, float fov, float asp
   glUniform3f(sky_.Uniform("uZenith"), zenith.r, zenith.g, zenith.b);
   glUniform3f(sky_.Uniform("uHorizon"), horizon.r, horizon.g, horizon.b);
   glUniform3f(sky_.Uniform("uGround"), horizon.r * 0.45f, horizon.g * 0.45f, horizon.b * 0.45f);
+  // The sky goes first, behind everything: no depth test, no depth written, and its one
+  // triangle is wound for GL's default, not the world's, so no culling either.
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
   ++stats_.drawCalls;
 }
 
