@@ -85,7 +85,7 @@ void WindowAudio::Play(const World& world) {
       looping.emplace_back(s, v);
     }
   loops_.clear();
-  for (const auto& [s, v] : looping) loops_.push_back(s);
+  for (const auto& loop : looping) loops_.push_back(loop.first);
   if (!device_) return;
 
   SDL_LockAudioDevice(device_);
@@ -93,13 +93,14 @@ void WindowAudio::Play(const World& world) {
   std::erase_if(voices_, [&](const Voice& v) {
     return v.source && std::find(loops_.begin(), loops_.end(), v.source) == loops_.end();
   });
-  for (const auto& [s, v] : looping) {
-    auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& o) { return o.source == s; });
+  for (const auto& loop : looping) {
+    const void* source = loop.first;
+    auto it = std::find_if(voices_.begin(), voices_.end(), [source](const Voice& o) { return o.source == source; });
     if (it == voices_.end()) {
-      voices_.push_back(v);
+      voices_.push_back(loop.second);
     } else {
-      it->volume = v.volume;
-      it->pitch = v.pitch;
+      it->volume = loop.second.volume;
+      it->pitch = loop.second.pitch;
     }
   }
   for (const Voice& v : fresh) {
