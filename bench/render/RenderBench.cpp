@@ -40,8 +40,8 @@ std::unique_ptr<gl::WindowClient> OpenOnTheMap(benchmark::State& state) {
   while (client->gameSeconds() < 2.5) client->Frame();
   client->PushKey(KeyCode::W, false);
   while (client->gameSeconds() < 2.5 + kMapTable[0].placementDelay + 1.0) client->Frame();
-  // Turn to look down the hall rather than at the wall beside the spawn.
-  client->PushMouseMotion(600, 0);
+  // Turn from the wall in front of the spawn to look along the lobby.
+  client->PushMouseMotion(3000, 0);
   for (int i = 0; i < 30; ++i) client->Frame();
   // STACKUP_BENCH_SHOT=FILE keeps a picture of the view being measured.
   if (const char* shot = std::getenv("STACKUP_BENCH_SHOT")) {
