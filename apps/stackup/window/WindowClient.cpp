@@ -117,6 +117,9 @@ std::unique_ptr<WindowClient> WindowClient::Open(const WindowOptions& options, s
     return nullptr;
   }
   c->parts_->input = &c->world_->Get<Input>()->SetSource(std::make_unique<WindowInput>());
+  // The window stands for the display; the game keeps laying out against its own resolution.
+  if (RenderSystem* render = c->world_->Get<RenderSystem>())
+    render->SetDisplayResolution({c->width(), c->height(), render->refreshRate()});
   c->parts_->audio.Open();
   c->lastTicks_ = SDL_GetPerformanceCounter();
   return c;
