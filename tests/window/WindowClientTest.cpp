@@ -17,6 +17,7 @@
 #include "engine/render/RenderSystem.h"
 #include "game/frontend/PrefKeys.h"
 #include "game/mission/Manager.h"
+#include "game/mission/MapScenes.h"
 #include "game/mission/MapTable.h"
 #include "engine/ui/Text.h"
 
@@ -193,6 +194,14 @@ TEST(WindowMission, KeysWalkThePlayerAndTheScreensFollowTheMission) {
   ExpectShowsSomething(report, "the report");
   EXPECT_GT(DifferingFraction(map, report), 0.3) << "the report looks like the map";
   EXPECT_GT(client->hudLabels(), 8) << "the report's labels were not painted";
+
+  // The report's "Main Menu" button leaves the mission; the start screen stands in for the menu.
+  float mx = 0, my = 0;
+  ASSERT_TRUE(client->ElementCentre("ReportMainMenu", mx, my));
+  client->PushClick(mx, my);
+  for (int i = 0; i < 5 && !client->onStartScreen(); ++i) ASSERT_TRUE(client->Frame());
+  EXPECT_TRUE(client->onStartScreen());
+  EXPECT_EQ(client->world().scenes().active().buildIndex, kMenuSceneIndex);
 }
 
 TEST(WindowAudio, WithoutASoundDeviceTheGameIsSilentAndRunsTheSame) {

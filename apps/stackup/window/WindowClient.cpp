@@ -387,6 +387,12 @@ bool WindowClient::Frame() {
   Draw();
   times_.events = Ms(t1 - t0);
   times_.game = Ms(t2 - t1);
+  // Leaving a mission loads the menu scene: the start screen stands in for the menu.
+  if (!startScreenShown_ && world_->scenes().active().buildIndex == kMenuSceneIndex && !world_->scenes().loadPending()) {
+    startScreenShown_ = true;
+    hook_ = nullptr;
+    parts_->input->ReleaseAll();
+  }
   if (captureNext_) {
     capture_ = ReadFramebuffer(width(), height());
     captureNext_ = false;
