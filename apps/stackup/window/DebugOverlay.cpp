@@ -33,8 +33,8 @@ void DebugOverlay::Draw(const World& world, const FrameTimes& times, const Rende
   ImGui::Begin("Debug (F3)");
   ImGui::Text("frame: input %.2f ms, game %.2f ms (%d steps), draw %.2f ms, HUD %.2f ms", times.events, times.game,
               times.steps, times.draw, times.hud);
-  ImGui::Text("scene: %d draw calls, %zu boxes batched, %d drawn alone, %d cameras, %d batch builds", stats.drawCalls,
-              stats.batchedBoxes, stats.dynamicDraws, stats.cameras, stats.batchRebuilds);
+  ImGui::Text("scene: %d draw calls, %zu boxes batched, %zu moving shapes merged, %d drawn alone, %d cameras, %d batch builds",
+              stats.drawCalls, stats.batchedBoxes, stats.movingShapes, stats.dynamicDraws, stats.cameras, stats.batchRebuilds);
   if (ImGui::CollapsingHeader("Log", ImGuiTreeNodeFlags_DefaultOpen)) {
     ImGui::BeginChild("log", {0, 200}, true);
     const auto& lines = const_cast<World&>(world).log().Lines();

@@ -398,7 +398,26 @@ void SceneRenderer::DrawCamera(World& world, const Scan& scan, const Mat4& viewP
     batch_.Draw();
     ++stats_.drawCalls;
   }
-  for (const Scan::Shape& s : scan.opaque) DrawShape(*s.mesh, s.model, s.normal, s.color);
+  // Everything opaque that moves (or is new) goes in one mesh built for this frame: characters,
+  // props and doors cost one draw call together.
+  if (!scan.opaque.empty()) {
+    MeshData moving;
+    for (const Scan::Shape& shape : scan.opaque) {
+      const MeshData& unit = shape.mesh == &sphere_ ? sphereData_ : shape.mesh == &cylinder_ ? cylinderData_ : boxData_;
+      const auto base = static_cast<std::uint32_t>(moving.vertices.size());
+      for (const Vertex& v : unit.vertices) {
+        const Vec3 n{shape.normal.at(0, 0) * v.normal.x + shape.normal.at(0, 1) * v.normal.y + shape.normal.at(0, 2) * v.normal.z,
+                     shape.normal.at(1, 0) * v.normal.x + shape.normal.at(1, 1) * v.normal.y + shape.normal.at(1, 2) * v.normal.z,
+                     shape.normal.at(2, 0) * v.normal.x + shape.normal.at(2, 1) * v.normal.y + shape.normal.at(2, 2) * v.normal.z};
+        moving.vertices.push_back({shape.model.TransformPoint(v.position), n.Normalized(), shape.color});
+      }
+      for (std::uint32_t i : unit.indices) moving.indices.push_back(base + i);
+    }
+    moving_.Upload(moving);
+    moving_.Draw();
+    ++stats_.drawCalls;
+    stats_.movingShapes = scan.opaque.size();
+  }
 
   // Ribbons facing the eye for lines, and a puff of small cubes for each live effect, unlit.
   MeshData stream;
@@ -464,6 +483,7 @@ void SceneRenderer::DrawCamera(World& world, const Scan& scan, const Mat4& viewP
 void SceneRenderer::Draw(World& world, int width, int height) {
   stats_.drawCalls = 0;
   stats_.dynamicDraws = 0;
+  stats_.movingShapes = 0;
   labels_.clear();
   Scan scan;
   ScanWorld(world, scan);

@@ -29,7 +29,8 @@ namespace gl {
 struct RenderStats {
   int drawCalls = 0;          // scene draw calls of the last frame (the HUD's are not counted)
   std::size_t batchedBoxes = 0;
-  int dynamicDraws = 0;       // draws outside the batch (moving, new or see-through things)
+  int dynamicDraws = 0;       // draws outside the batches (see-through things, one each)
+  std::size_t movingShapes = 0;  // opaque shapes outside the map batch, merged into one draw
   int batchRebuilds = 0;      // since the renderer started
   int cameras = 0;
   int imagePasses = 0;        // post-process passes run
@@ -69,7 +70,8 @@ class SceneRenderer {
   void DrawShape(const GpuMesh& mesh, const Mat4& model, const Mat4& normal, const Color& color);
 
   GlProgram lit_, sky_;
-  GpuMesh box_, sphere_, cylinder_, stream_;
+  GpuMesh box_, sphere_, cylinder_, stream_, moving_;
+  MeshData boxData_ = UnitBox(), sphereData_ = UnitSphere(), cylinderData_ = UnitCylinder();
   unsigned skyVao_ = 0;
   StaticBatch batch_;
   ImagePasses passes_;
