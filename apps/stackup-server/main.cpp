@@ -30,8 +30,30 @@ int main(int argc, char** argv) {
   app.add_option("--max-users", options.room.maxUsers, "concurrent users before new connections are refused")
       ->check(CLI::Range(1, 4000))
       ->capture_default_str();
+  app.add_option("--max-per-address", options.maxPerAddress,
+                 "connections and handshakes at once from one IP address; more are refused")
+      ->check(CLI::Range(1, 4095))
+      ->capture_default_str();
+  std::size_t historyMiB = options.room.historyBudget >> 20;
+  app.add_option("--history-budget-mib", historyMiB,
+                 "MiB of buffered calls kept for joiners over all rooms together (each room keeps at most 8); "
+                 "past it, calls are still relayed but no longer kept")
+      ->check(CLI::Range(1, 65536))
+      ->capture_default_str();
+  std::size_t queuedMiB = options.room.maxQueuedPerPeer >> 20;
+  app.add_option("--max-queued-mib", queuedMiB,
+                 "MiB waiting towards one connection before it is ended as too far behind")
+      ->check(CLI::Range(1, 1024))
+      ->capture_default_str();
+  app.footer(
+      "Timeouts: both ends ping every 250 ms when idle; a client not heard from for 2 s is dead (its room\n"
+      "hears it leave, a dead host is replaced); a handshake not finished in 3 s is dropped. A live client\n"
+      "on a link losing 5 % with 150 +/- 50 ms each way sends at least six datagrams in any 2 s.\n"
+      "A connection may join or create rooms 8 times at once, then once a second; past it, it is ended.");
   CLI11_PARSE(app, argc, argv);
   options.port = static_cast<std::uint16_t>(port);
+  options.room.historyBudget = historyMiB << 20;
+  options.room.maxQueuedPerPeer = queuedMiB << 20;
 
   // Signals are taken by a waiting thread instead of a handler, so nothing global is needed.
   sigset_t signals;
@@ -47,7 +69,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   LogLine("region " + options.room.region + ", listening on " + options.address + ":" +
-          std::to_string(server->port()) + ", at most " + std::to_string(options.room.maxUsers) + " users");
+          std::to_string(server->port()) + ", at most " + std::to_string(options.room.maxUsers) + " users, " +
+          std::to_string(options.maxPerAddress) + " per address, " + std::to_string(historyMiB) +
+          " MiB of history, " + std::to_string(queuedMiB) + " MiB queued per connection");
 
   std::atomic<bool> stop{false};
   std::thread waiter([&] {

@@ -1,10 +1,13 @@
 // bench_net: the room server on loopback under the load of 250 rooms of four clients, each
 // client sending 20 state snapshots and 5 remote calls a second. Reports what the server
 // relays per second, how much of its one core that costs (and so what one core sustains),
-// and the round trip through it against a bare ENet echo measured at the same moments.
-//   Arg = load multiplier: 1 is the game's rates; 2 and 3 raise them on the same 1000 clients
-//   (a client sends at most one snapshot per 60 Hz frame, so 3 is as far as this goes),
-//   which shows how the server's one core copes as the load grows.
+// the share of deliveries lost, and the round trip through it against a bare ENet echo
+// measured at the same moments. In the same run a bare ENet relay (the same clients, rooms
+// and messages; each packet forwarded unread to the other members) carries the same load,
+// and bare_ratio is our deliveries per core-second over its.
+//   Arg = load multiplier: 1 is the game's rates; 2 and 4 raise them on the same 1000 clients
+//   (their frame rate rises with the load so a client may send a snapshot each frame).
+//   saturation_load is the load at which the server's one core would be busy all the time.
 // BM_RoomServerLogic measures the room logic alone (no sockets), to show where the time goes.
 #include <benchmark/benchmark.h>
 #include <pthread.h>
@@ -15,6 +18,7 @@
 #include <chrono>
 #include <thread>
 
+#include "net/loadtest/BareRelay.h"
 #include "net/loadtest/EchoServer.h"
 #include "net/loadtest/LoadGenerator.h"
 #include "net/loadtest/RoundTripProbe.h"
@@ -45,6 +49,7 @@ class ServerThread {
     EnetServerOptions options;
     options.port = 0;
     options.room.maxUsers = 1100;
+    options.maxPerAddress = 4095;  // every load client is on 127.0.0.1
     server_ = EnetServer::Create(options, nullptr, error);
     if (!server_) return false;
     thread_ = std::thread([this] {
@@ -57,6 +62,7 @@ class ServerThread {
         deliveries_.store(s.deliveries, std::memory_order_relaxed);
         cpu_.store(ThreadCpuSeconds(), std::memory_order_relaxed);
         passes_.store(server_->passes(), std::memory_order_relaxed);
+        users_.store(server_->rooms().userCount(), std::memory_order_relaxed);
       }
     });
     return true;
@@ -69,10 +75,11 @@ class ServerThread {
   struct Snapshot {
     std::chrono::steady_clock::time_point wall;
     double cpu;
-    std::uint64_t messagesIn, deliveries, passes;
+    std::uint64_t messagesIn, deliveries, passes, users;
   };
   Snapshot Take() const {
-    return {std::chrono::steady_clock::now(), cpu_.load(), messagesIn_.load(), deliveries_.load(), passes_.load()};
+    return {std::chrono::steady_clock::now(), cpu_.load(), messagesIn_.load(), deliveries_.load(), passes_.load(),
+            users_.load()};
   }
 
  private:
@@ -80,7 +87,7 @@ class ServerThread {
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<double> cpu_{0};
-  std::atomic<std::uint64_t> messagesIn_{0}, deliveries_{0}, passes_{0};
+  std::atomic<std::uint64_t> messagesIn_{0}, deliveries_{0}, passes_{0}, users_{0};
 };
 
 void BM_RoomServerRelay(benchmark::State& state) {
@@ -95,16 +102,38 @@ void BM_RoomServerRelay(benchmark::State& state) {
     options.port = server.port();
     options.statesPerSecond = 20 * load;
     options.callsPerSecond = 5 * load;
-    LoadGenerator clients(options);
-    if (!clients.Start(&error)) return state.SkipWithError(error.c_str());
+    options.frameRate = std::max(60.0, 30.0 * load);
+    const double recipients = options.playersPerRoom - 1;
+    auto clients = std::make_unique<LoadGenerator>(options);
+    if (!clients->Start(&error)) return state.SkipWithError(error.c_str());
     std::this_thread::sleep_for(std::chrono::seconds(2));  // every client sending at its rate
 
     const auto a = server.Take();
+    const std::uint64_t sentA = clients->sent(), receivedA = clients->received();
     RoundTrips rt;
     if (!MeasureRoundTrips(server.port(), echo->port(), 8.0, 5.0, rt, &error))
       return state.SkipWithError(error.c_str());
     const auto b = server.Take();
-    clients.Stop();
+    const double sent = static_cast<double>(clients->sent() - sentA);
+    const double received = static_cast<double>(clients->received() - receivedA);
+    clients.reset();
+
+    // The bare relay under the same load.
+    auto bare = BareRelay::Start(1100, &error);
+    if (!bare) return state.SkipWithError(error.c_str());
+    options.port = bare->port();
+    clients = std::make_unique<LoadGenerator>(options);
+    if (!clients->Start(&error)) return state.SkipWithError(error.c_str());
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const auto ba = bare->Take();
+    const std::uint64_t bareSentA = clients->sent(), bareReceivedA = clients->received();
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    const auto bb = bare->Take();
+    const double bareSent = static_cast<double>(clients->sent() - bareSentA);
+    const double bareReceived = static_cast<double>(clients->received() - bareReceivedA);
+    clients.reset();
+    const double bareCpu = bb.cpuSeconds - ba.cpuSeconds;
+    const double bareOut = static_cast<double>(bb.deliveries - ba.deliveries);
 
     const double wall = std::chrono::duration<double>(b.wall - a.wall).count();
     const double cpu = b.cpu - a.cpu;
@@ -117,6 +146,13 @@ void BM_RoomServerRelay(benchmark::State& state) {
     state.counters["passes_per_s"] = static_cast<double>(b.passes - a.passes) / wall;
     state.counters["one_core_deliveries_per_s"] = cpu > 0 ? out / cpu : 0;
     state.counters["one_core_relayed_in_per_s"] = cpu > 0 ? in / cpu : 0;
+    state.counters["users_at_end"] = static_cast<double>(b.users);  // 1001 when nobody was dropped
+    state.counters["loss"] = sent > 0 ? std::max(0.0, 1 - received / (sent * recipients)) : 0;
+    state.counters["saturation_load"] = cpu > 0 ? load * wall / cpu : 0;
+    state.counters["bare_one_core_deliveries_per_s"] = bareCpu > 0 ? bareOut / bareCpu : 0;
+    state.counters["bare_core_busy"] = bareCpu / 6.0;
+    state.counters["bare_loss"] = bareSent > 0 ? std::max(0.0, 1 - bareReceived / (bareSent * recipients)) : 0;
+    state.counters["bare_ratio"] = bareCpu > 0 && cpu > 0 && bareOut > 0 ? (out / cpu) / (bareOut / bareCpu) : 0;
     const double relay99 = Percentile(rt.relayMicros, 0.99), echo99 = Percentile(rt.echoMicros, 0.99);
     state.counters["rtt_relay_p50_us"] = Percentile(rt.relayMicros, 0.5);
     state.counters["rtt_relay_p99_us"] = relay99;
@@ -172,7 +208,7 @@ void BM_RoomServerLogic(benchmark::State& state) {
 }
 BENCHMARK(BM_RoomServerLogic)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK(BM_RoomServerRelay)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RoomServerRelay)->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

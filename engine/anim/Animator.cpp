@@ -30,7 +30,9 @@ Animator::Animator(const Animator& o)
       updateMode_(o.updateMode_),
       visible_(o.visible_),
       keepStateOnDisable_(o.keepStateOnDisable_),
-      needsRebind_(o.needsRebind_) {}
+      needsRebind_(o.needsRebind_) {
+  clipOverrides_ = o.clipOverrides_;
+}
 
 void Animator::OnEnable() {
   if (needsRebind_) {
@@ -340,6 +342,7 @@ void Animator::Advance(float dt) {
   if (cullingMode_ == AnimatorCullingMode::CullCompletely && !visible_) return;
   const float adt = std::max(0.0f, dt) * std::max(0.0f, speed_);
   for (int i = 0; i < static_cast<int>(layers_.size()); ++i) AdvanceLayer(i, adt);
+  ApplyClips();
   // Calls out happen after the step, so receivers may play, swap the graph or disable us.
   DispatchEvents();
 }
@@ -363,6 +366,99 @@ void Animator::DispatchEvents() {
     if (!handled)
       Warn("event:" + e.name, "Animator on '" + gameObject().name() + "': animation event '" + e.name +
                                     "' of state '" + e.state + "' has no receiver");
+  }
+}
+
+// --- clips ------------------------------------------------------------------------------------------
+
+void Animator::SetClipOverride(std::string_view clip, std::string_view replacement) {
+  std::erase_if(clipOverrides_, [&](const auto& o) { return o.first == clip; });
+  if (!replacement.empty()) clipOverrides_.emplace_back(std::string(clip), std::string(replacement));
+  clipCache_.clear();
+}
+
+const AnimationClip* Animator::ResolveClip(const std::string& name) {
+  for (const auto& [n, clip] : clipCache_)
+    if (n == name) return clip.get();
+  std::string wanted = name;
+  for (const auto& [from, to] : clipOverrides_)
+    if (from == name) wanted = to;
+  std::shared_ptr<const AnimationClip> clip;
+  if (AnimatorSystem* sys = world().Get<AnimatorSystem>()) clip = sys->Clip(wanted);
+  clipCache_.emplace_back(name, clip);  // a missing clip is looked up (and logged) once
+  return clip.get();
+}
+
+Transform* Animator::ClipTarget(const std::string& path) {
+  if (path.empty()) return &transform();
+  Transform* t = transform().Find(path);
+  if (!t) Warn("clip path:" + path, "Animator on '" + gameObject().name() + "': no object '" + path + "' below it for a clip");
+  return t;
+}
+
+void Animator::ApplyClips() {
+  const auto& defs = controller_->layers();
+  for (std::size_t li = 0; li < layers_.size(); ++li) {
+    const LayerRun& L = layers_[li];
+    const AnimatorLayerDef& layer = defs[li];
+    const AnimatorStateDef& cur = layer.states[static_cast<std::size_t>(L.current.state)];
+    const AnimatorStateDef* next = L.inTransition ? &layer.states[static_cast<std::size_t>(L.next.state)] : nullptr;
+    const bool curClip = !cur.clip.empty();
+    const bool nextClip = next && !next->clip.empty();
+    if ((!curClip && !nextClip) || L.weight <= 0.0f) continue;
+    // Where in the clip: a looping state wraps, a finished one holds its last pose.
+    auto clipTime = [](const AnimatorStateDef& s, float t) { return s.loop ? t - std::floor(t) : mathf::Clamp01(t); };
+    const AnimationClip* a = curClip ? ResolveClip(cur.clip) : nullptr;
+    const AnimationClip* b = nextClip ? ResolveClip(next->clip) : nullptr;
+    const float blend = next && L.transitionSeconds > 0.0f ? mathf::Clamp01(L.transitionElapsed / L.transitionSeconds) : 0.0f;
+    const float ta = clipTime(cur, L.current.time);
+    const float tb = next ? clipTime(*next, L.next.time) : 0.0f;
+    // Every object either clip moves: the source's pose blended into the destination's, a
+    // side without a curve keeping the object's present pose; then the layer's weight.
+    auto pose = [&](const ClipTrack& track, const AnimationClip* other, bool trackIsSource) {
+      Transform* target = ClipTarget(track.path);
+      if (!target) return;
+      const ClipTrack* counterpart = nullptr;
+      if (other)
+        for (const ClipTrack& t : other->tracks())
+          if (t.path == track.path) counterpart = &t;
+      const ClipTrack* src = trackIsSource ? &track : counterpart;
+      const ClipTrack* dst = trackIsSource ? counterpart : &track;
+      const Vec3 p0 = target->localPosition();
+      const Quat r0 = target->localRotation();
+      // A side without a curve keeps the object's present pose.
+      bool moves = false, turns = false;
+      Vec3 ps = p0, pd = p0;
+      Quat rs = r0, rd = r0;
+      if (src) {
+        if (auto v = src->PositionAt(ta)) ps = *v, moves = true;
+        if (auto v = src->RotationAt(ta)) rs = *v, turns = true;
+      }
+      if (next && dst) {
+        if (auto v = dst->PositionAt(tb)) pd = *v, moves = true;
+        if (auto v = dst->RotationAt(tb)) rd = *v, turns = true;
+      }
+      if (moves) {
+        const Vec3 full = next ? Lerp(ps, pd, blend) : ps;
+        const Vec3 p = L.weight >= 1.0f ? full : Lerp(p0, full, L.weight);
+        if (!(p == p0)) target->SetLocalPosition(p);
+      }
+      if (turns) {
+        const Quat full = next ? Quat::Slerp(rs, rd, blend) : rs;
+        // Compared as stored (normalised), so a held pose does not count as a move each frame.
+        const Quat r = (L.weight >= 1.0f ? full : Quat::Slerp(r0, full, L.weight)).Normalized();
+        if (!(r == r0)) target->SetLocalRotation(r);
+      }
+    };
+    if (a)
+      for (const ClipTrack& t : a->tracks()) pose(t, b, true);
+    if (b)
+      for (const ClipTrack& t : b->tracks()) {
+        bool shared = false;
+        if (a)
+          for (const ClipTrack& s : a->tracks()) shared = shared || s.path == t.path;
+        if (!shared) pose(t, a, false);
+      }
   }
 }
 

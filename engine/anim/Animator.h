@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/AnimatorStateInfo.h"
 #include "engine/core/Component.h"
@@ -27,6 +28,8 @@ namespace stackup {
 enum class AnimatorCullingMode : std::uint8_t { AlwaysAnimate, CullUpdateTransforms, CullCompletely };
 // Whether it runs on game time (slowed by the time scale) or on unscaled time.
 enum class AnimatorUpdateMode : std::uint8_t { Normal, UnscaledTime };
+
+class Transform;
 
 class Animator : public Behaviour<Animator> {
  public:
@@ -107,6 +110,11 @@ class Animator : public Behaviour<Animator> {
   bool keepAnimatorStateOnDisable() const { return keepStateOnDisable_; }
   void SetKeepAnimatorStateOnDisable(bool keep) { keepStateOnDisable_ = keep; }
 
+  // --- clips -----------------------------------------------------------------------------
+  // Play clip `replacement` wherever the graph's states name clip `clip` (one graph serves
+  // doors that swing either way). An empty replacement removes the override.
+  void SetClipOverride(std::string_view clip, std::string_view replacement);
+
   // Called whenever a layer enters a state (Play, a cross-fade start, a transition, the
   // default state after a reset) with the layer index and state name.
   void AddStateEnterListener(std::function<void(int layer, std::string_view state)> listener);
@@ -164,6 +172,10 @@ class Animator : public Behaviour<Animator> {
   float Rate(int layer, int state) const;  // normalised time per second
   void NotifyEnter(int layer, int state);
   void DispatchEvents();
+  // Pose the transforms the clips of the layers' states move (after the step).
+  void ApplyClips();
+  const AnimationClip* ResolveClip(const std::string& name);
+  Transform* ClipTarget(const std::string& path);
   void QueueRequest(std::string_view state, int layer, Request r, const char* what);
   int ResolveLayer(std::string_view state, int layer, int& stateIndex, const char* what);
   Param* FindParam(std::string_view name, AnimatorParameterType type, const char* what);
@@ -176,6 +188,8 @@ class Animator : public Behaviour<Animator> {
   std::vector<LayerRun> layers_;
   std::vector<Fired> fired_;
   std::vector<std::function<void(int, std::string_view)>> enterListeners_;
+  std::vector<std::pair<std::string, std::string>> clipOverrides_;
+  std::vector<std::pair<std::string, std::shared_ptr<const AnimationClip>>> clipCache_;
   mutable std::set<std::string, std::less<>> warned_;
   float speed_ = 1.0f;
   AnimatorCullingMode cullingMode_ = AnimatorCullingMode::AlwaysAnimate;

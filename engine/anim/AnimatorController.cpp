@@ -69,7 +69,7 @@ struct AnimatorControllerParser {
   }
 
   bool State(ContentObject& s, AnimatorStateDef& def, std::string& next, float& blend) {
-    if (!Text(s, "name", def.name, true)) return false;
+    if (!Text(s, "name", def.name, true) || !Text(s, "clip", def.clip, false)) return false;
     if (s.Req("length", def.length) && def.length <= 0.0f) return s.FailAt("length", "'length' must be above 0 seconds");
     s.Opt("loop", def.loop);
     if (s.Opt("speed", def.speed) && def.speed < 0.0f) return s.FailAt("speed", "'speed' must not be negative");

@@ -46,6 +46,7 @@ struct AnimatorStateDef {
   float speed = 1.0f;
   int next = -1;  // follow-on state of a non-looping state, or -1
   std::vector<AnimationEventDef> events;  // sorted by time
+  std::string clip;  // the AnimationClip that poses transforms while the state runs, or empty
 };
 
 struct AnimatorTransitionDef {

@@ -93,4 +93,45 @@ std::shared_ptr<const AnimatorController> AnimatorSystem::Controller(std::string
   return nullptr;
 }
 
+LoadStatus AnimatorSystem::LoadClips(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
+  if (ec) {
+    LoadStatus s = LoadStatus::Fail("Animation clips: cannot list " + dir.string() + " (" + ec.message() + ")",
+                                    LoadProblem::Unreadable);
+    world_.log().Error(s.message);
+    return s;
+  }
+  std::sort(files.begin(), files.end());
+  std::size_t failed = 0;
+  for (const auto& f : files) {
+    std::shared_ptr<const AnimationClip> clip;
+    if (const LoadStatus s = AnimationClip::Load(f, clip); !s) {
+      world_.log().Error("Animation clip rejected: " + s.message);
+      ++failed;
+      continue;
+    }
+    AddClip(std::move(clip));
+  }
+  if (failed == 0) return {};
+  return LoadStatus::Fail("Animation clips: " + std::to_string(failed) + " of " + std::to_string(files.size()) + " in " +
+                          dir.string() + " did not load");
+}
+
+void AnimatorSystem::AddClip(std::shared_ptr<const AnimationClip> clip) {
+  if (!clip) return;
+  std::string name = clip->name();
+  clips_[std::move(name)] = std::move(clip);
+}
+
+std::shared_ptr<const AnimationClip> AnimatorSystem::Clip(std::string_view name) const {
+  auto it = clips_.find(name);
+  if (it != clips_.end()) return it->second;
+  if (warned_.insert("clip:" + std::string(name)).second)
+    world_.log().Warn("Animation clips: no clip named '" + std::string(name) + "'");
+  return nullptr;
+}
+
 }  // namespace stackup

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/WorldSystem.h"
 
@@ -41,6 +42,15 @@ class AnimatorSystem final : public WorldSystem {
   // The graph of that name; nullptr and one log line when there is none.
   std::shared_ptr<const AnimatorController> Controller(std::string_view name) const;
 
+  // --- clips (keyframed transforms that graph states name) -------------------------------
+  // Read every *.json in `dir` (in name order) and register each clip under its name.
+  // Files that fail are logged one line each and skipped; the status says how many failed.
+  LoadStatus LoadClips(const std::filesystem::path& dir);
+  // Register (or replace) a clip under its own name.
+  void AddClip(std::shared_ptr<const AnimationClip> clip);
+  // The clip of that name; nullptr and one log line when there is none.
+  std::shared_ptr<const AnimationClip> Clip(std::string_view name) const;
+
   // Animators being stepped (enabled ones).
   std::size_t animatorCount() const { return count_; }
 
@@ -54,6 +64,7 @@ class AnimatorSystem final : public WorldSystem {
   std::size_t count_ = 0;
   bool holes_ = false;
   std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers_;
+  std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> clips_;
   mutable std::set<std::string, std::less<>> warned_;
 };
 

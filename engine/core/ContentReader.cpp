@@ -203,6 +203,20 @@ LoadStatus ParseContent(std::string_view text, std::string_view file, Json& out)
     return LoadStatus::Fail(std::string(file) + ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column) +
                             ": " + SyntaxProblem(e.what()),
                             LoadProblem::Syntax);
+  } catch (const Json::exception& e) {
+    // A number too large for a double ("1e999") is not a syntax error to the library but still
+    // no value we can use; its text is quoted in the problem, so the line is found from it.
+    const std::string problem = SyntaxProblem(e.what());
+    std::string where = std::string(file);
+    const std::size_t open = problem.find('\''), close = problem.rfind('\'');
+    if (open != std::string::npos && close > open) {
+      const std::size_t at = text.find(problem.substr(open + 1, close - open - 1));
+      if (at != std::string_view::npos) {
+        const TextPosition pos = PositionOfOffset(text, at);
+        where += ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column);
+      }
+    }
+    return LoadStatus::Fail(where + ": " + problem, LoadProblem::Syntax);
   }
   return {};
 }

@@ -3,10 +3,11 @@
 // slot's generation when the object went in; freeing the object bumps the generation, so an
 // old handle is detected as stale (Get gives nullptr, Erase false) instead of silently
 // reaching whatever the slot holds next. Indices are dense enough to be used as array
-// positions by code that keeps its own per-slot data.
+// positions by code that keeps its own per-slot data; a free slot holds a default T, so code
+// that walks slots by index reads a free one as an empty record. T must be default
+// constructible.
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -35,7 +36,8 @@ class SlotMap {
       slots_.emplace_back();
     }
     Slot& s = slots_[i];
-    s.value.emplace(std::move(value));
+    s.value = std::move(value);
+    s.used = true;
     ++live_;
     return {i, s.generation};
   }
@@ -44,7 +46,8 @@ class SlotMap {
   bool Erase(SlotHandle h) {
     if (!Contains(h)) return false;
     Slot& s = slots_[h.index];
-    s.value.reset();
+    s.value = T{};
+    s.used = false;
     ++s.generation;
     free_.push_back(h.index);
     --live_;
@@ -52,14 +55,16 @@ class SlotMap {
   }
 
   bool Contains(SlotHandle h) const {
-    return h.index < slots_.size() && slots_[h.index].value && slots_[h.index].generation == h.generation;
+    return h.index < slots_.size() && slots_[h.index].used && slots_[h.index].generation == h.generation;
   }
-  T* Get(SlotHandle h) { return Contains(h) ? &*slots_[h.index].value : nullptr; }
-  const T* Get(SlotHandle h) const { return Contains(h) ? &*slots_[h.index].value : nullptr; }
+  T* Get(SlotHandle h) { return Contains(h) ? &slots_[h.index].value : nullptr; }
+  const T* Get(SlotHandle h) const { return Contains(h) ? &slots_[h.index].value : nullptr; }
 
-  // By index, for code that links slots to each other: the slot must be in use.
-  T& operator[](std::uint32_t index) { return *slots_[index].value; }
-  const T& operator[](std::uint32_t index) const { return *slots_[index].value; }
+  // By index (below capacity()), for code that links slots to each other; a free slot reads
+  // as a default T.
+  T& operator[](std::uint32_t index) { return slots_[index].value; }
+  const T& operator[](std::uint32_t index) const { return slots_[index].value; }
+  bool InUse(std::uint32_t index) const { return index < slots_.size() && slots_[index].used; }
   // The handle of the object in use at `index`.
   SlotHandle HandleAt(std::uint32_t index) const { return {index, slots_[index].generation}; }
 
@@ -71,13 +76,19 @@ class SlotMap {
   template <class Fn>
   void ForEach(Fn&& fn) {
     for (std::uint32_t i = 0; i < slots_.size(); ++i)
-      if (slots_[i].value) fn(SlotHandle{i, slots_[i].generation}, *slots_[i].value);
+      if (slots_[i].used) fn(SlotHandle{i, slots_[i].generation}, slots_[i].value);
+  }
+  template <class Fn>
+  void ForEach(Fn&& fn) const {
+    for (std::uint32_t i = 0; i < slots_.size(); ++i)
+      if (slots_[i].used) fn(SlotHandle{i, slots_[i].generation}, slots_[i].value);
   }
 
  private:
   struct Slot {
-    std::optional<T> value;
+    T value{};
     std::uint32_t generation = 0;
+    bool used = false;
   };
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> free_;

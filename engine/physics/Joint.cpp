@@ -72,7 +72,7 @@ float HingeJoint::angle() const {
   PhysicsWorld::Impl* m = Physics(*this);
   if (!m || !handle_.registered()) return 0;
   const auto& r = m->joints[static_cast<std::size_t>(handle_.index)];
-  return r.built && r.id >= 0 ? m->scene.HingeAngle(r.id) : 0.0f;
+  return r.built && r.id.valid() ? m->scene.HingeAngle(r.id) : 0.0f;
 }
 
 }  // namespace stackup

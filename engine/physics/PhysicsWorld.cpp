@@ -20,16 +20,10 @@ namespace {
 // Contacts nearer than this count as touching (Bullet keeps points a little apart too).
 constexpr float kContactSlop = 0.01f;
 
+// A fresh record in a free slot; its index is what the component's handle holds.
 template <class T>
-int Allocate(std::vector<T>& v, std::vector<int>& freeList) {
-  if (!freeList.empty()) {
-    const int i = freeList.back();
-    freeList.pop_back();
-    v[static_cast<std::size_t>(i)] = T{};
-    return i;
-  }
-  v.emplace_back();
-  return static_cast<int>(v.size() - 1);
+int Allocate(SlotMap<T>& records) {
+  return static_cast<int>(records.Insert(T{}).index);
 }
 
 bool SamePose(const bullet::Pose& a, const bullet::Pose& b) {
@@ -101,8 +95,9 @@ void PhysicsWorld::PhysicsStep(float dt) {
   m.SyncAll();
   m.EnsureJoints();
   m.ApplySprings(dt);
-  for (auto& b : m.bodies)
+  m.bodies.ForEach([&](SlotHandle, Impl::BodyRec& b) {
     if (b.live) b.velocityBefore = m.scene.LinearVelocity(b.id);
+  });
   m.scene.Step(dt);
   // A map loads thousands of colliders at once; Bullet's trees are built one insert at a time
   // and search poorly until rebuilt.
@@ -152,7 +147,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
   if (shape->hullOfMesh)
     world.log().Info("Physics: the non-convex mesh collider on '" + c.gameObject().name() +
                      "' moves with a Rigidbody and collides as its convex hull");
-  const int i = Allocate(colliders, freeColliders);
+  const int i = Allocate(colliders);
   ColliderRec& r = colliders[static_cast<std::size_t>(i)];
   r.collider = &c;
   r.object_ = &c.gameObject();
@@ -198,9 +193,9 @@ void PhysicsWorld::Impl::AttachCollider(int i) {
 
 void PhysicsWorld::Impl::DetachCollider(int i, bool rebuildBody) {
   ColliderRec& r = colliders[static_cast<std::size_t>(i)];
-  if (r.object >= 0) {
+  if (r.object.valid()) {
     scene.RemoveObject(r.object);
-    r.object = -1;
+    r.object = {};
   }
   if (r.body >= 0) {
     BodyRec& b = bodies[static_cast<std::size_t>(r.body)];
@@ -218,8 +213,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
   DetachCollider(i, true);
   PurgePairs(colliders[static_cast<std::size_t>(i)].order);
   LeaveTree(colliders[static_cast<std::size_t>(i)]);
-  colliders[static_cast<std::size_t>(i)] = ColliderRec{};
-  freeColliders.push_back(i);
+  colliders.Erase(colliders.HandleAt(static_cast<std::uint32_t>(i)));
   c.handle_.index = -1;
   --liveColliders;
 }
@@ -230,8 +224,7 @@ void PhysicsWorld::Impl::ReAddCollider(Collider& c) {
   const int i = c.handle_.index;
   DetachCollider(i, true);
   LeaveTree(colliders[static_cast<std::size_t>(i)]);
-  colliders[static_cast<std::size_t>(i)] = ColliderRec{};
-  freeColliders.push_back(i);
+  colliders.Erase(colliders.HandleAt(static_cast<std::uint32_t>(i)));
   c.handle_.index = -1;
   --liveColliders;
   AddCollider(c);
@@ -287,7 +280,7 @@ std::vector<bullet::BodyChild> PhysicsWorld::Impl::ChildrenOf(int b) {
 
 void PhysicsWorld::Impl::RebuildBody(int b) {
   BodyRec& body = bodies[static_cast<std::size_t>(b)];
-  if (body.id < 0) return;  // still being built
+  if (!body.id.valid()) return;  // still being built
   DropJointsOf(b);
   const auto children = ChildrenOf(b);
   scene.RebuildBody(body.id, BodySpecOf(b), children, ObjectPose(*body.transform));
@@ -296,7 +289,7 @@ void PhysicsWorld::Impl::RebuildBody(int b) {
 
 void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
   if (rb.handle_.registered()) return;
-  const int b = Allocate(bodies, freeBodies);
+  const int b = Allocate(bodies);
   {
     BodyRec& r = bodies[static_cast<std::size_t>(b)];
     r.rb = &rb;
@@ -341,18 +334,18 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     rb.angularVelocity_ = scene.AngularVelocity(r.id);
   }
   DropJointsOf(b);
-  for (auto& j : joints)
+  joints.ForEach([&](SlotHandle, JointRec& j) {
     if (j.live && (j.body == b || j.connected == b)) j.framesSet = false;
+  });
   std::vector<int> leaving = r.children;
   leaving.insert(leaving.end(), r.triggers.begin(), r.triggers.end());
   for (int i : leaving) {
     ColliderRec& c = colliders[static_cast<std::size_t>(i)];
-    if (c.object >= 0) scene.RemoveObject(c.object), c.object = -1;
+    if (c.object.valid()) scene.RemoveObject(c.object), c.object = {};
   }
   scene.RemoveBody(r.id);
   rb.handle_.index = -1;
-  bodies[static_cast<std::size_t>(b)] = BodyRec{};
-  freeBodies.push_back(b);
+  bodies.Erase(bodies.HandleAt(static_cast<std::uint32_t>(b)));
   --liveBodies;
   // Its colliders become scenery or join a body further up.
   for (int i : leaving) {
@@ -374,7 +367,7 @@ void PhysicsWorld::Impl::BodySettingsChanged(Rigidbody& rb) {
 
 void PhysicsWorld::Impl::AddJoint(Joint& j) {
   if (j.handle_.registered()) return;
-  const int i = Allocate(joints, freeJoints);
+  const int i = Allocate(joints);
   joints[static_cast<std::size_t>(i)].joint = &j;
   joints[static_cast<std::size_t>(i)].live = true;
   j.handle_.index = i;
@@ -384,32 +377,32 @@ void PhysicsWorld::Impl::RemoveJoint(Joint& j) {
   if (!j.handle_.registered()) return;
   const int i = j.handle_.index;
   JointRec& r = joints[static_cast<std::size_t>(i)];
-  if (r.id >= 0) scene.RemoveJoint(r.id);
-  joints[static_cast<std::size_t>(i)] = JointRec{};
-  freeJoints.push_back(i);
+  if (r.id.valid()) scene.RemoveJoint(r.id);
+  joints.Erase(joints.HandleAt(static_cast<std::uint32_t>(i)));
   j.handle_.index = -1;
 }
 
 void PhysicsWorld::Impl::JointChanged(Joint& j, bool newRestPose) {
   if (!j.handle_.registered()) return;
   JointRec& r = joints[static_cast<std::size_t>(j.handle_.index)];
-  if (r.id >= 0) scene.RemoveJoint(r.id);
-  r.id = -1;
+  if (r.id.valid()) scene.RemoveJoint(r.id);
+  r.id = {};
   r.built = false;
   if (newRestPose) r.framesSet = false;
 }
 
 void PhysicsWorld::Impl::DropJointsOf(int b) {
-  for (auto& j : joints)
+  joints.ForEach([&](SlotHandle, JointRec& j) {
     if (j.live && j.built && (j.body == b || j.connected == b)) {
-      if (j.id >= 0) scene.RemoveJoint(j.id);
-      j.id = -1;
+      if (j.id.valid()) scene.RemoveJoint(j.id);
+      j.id = {};
       j.built = false;
     }
+  });
 }
 
 void PhysicsWorld::Impl::EnsureJoints() {
-  for (std::size_t i = 0; i < joints.size(); ++i)
+  for (std::uint32_t i = 0; i < joints.capacity(); ++i)
     if (joints[i].live && !joints[i].built) BuildJoint(static_cast<int>(i));
 }
 
@@ -459,13 +452,13 @@ void PhysicsWorld::Impl::BuildJoint(int ji) {
 
   bullet::JointFrames f;
   f.bodyA = bodies[static_cast<std::size_t>(r.body)].id;
-  f.bodyB = r.connected >= 0 ? bodies[static_cast<std::size_t>(r.connected)].id : -1;
+  f.bodyB = r.connected >= 0 ? bodies[static_cast<std::size_t>(r.connected)].id : Impl::Id{};
   f.inA = r.frameA;
   f.inB = r.frameB;
   f.collide = j.enableCollision();
   switch (j.kind()) {
     case JointKind::Spring:
-      r.id = -1;  // applied as impulses each step
+      r.id = {};  // applied as impulses each step
       break;
     case JointKind::Hinge: {
       const auto& h = static_cast<const HingeJoint&>(j);
@@ -485,7 +478,8 @@ void PhysicsWorld::Impl::BuildJoint(int ji) {
 }
 
 void PhysicsWorld::Impl::ApplySprings(float dt) {
-  for (auto& r : joints) {
+  for (std::uint32_t i = 0; i < joints.capacity(); ++i) {
+    JointRec& r = joints[i];
     if (!r.live || !r.built || r.joint->kind() != JointKind::Spring) continue;
     const auto& s = static_cast<const SpringJoint&>(*r.joint);
     const BodyRec& a = bodies[static_cast<std::size_t>(r.body)];
@@ -541,7 +535,7 @@ void PhysicsWorld::Impl::SyncCollider(int i) {
   r.shape.exact.Bounds(r.mn, r.mx);
   r.movedAt = stepCount;
   LeaveTree(r);
-  if (r.object >= 0) {
+  if (r.object.valid()) {
     scene.SetObjectPose(r.object, r.shape.pose);
   } else if (r.body >= 0) {
     const BodyRec& b = bodies[static_cast<std::size_t>(r.body)];
@@ -553,7 +547,7 @@ void PhysicsWorld::Impl::SyncCollider(int i) {
 }
 
 void PhysicsWorld::Impl::PushBodies() {
-  for (std::size_t i = 0; i < bodies.size(); ++i) {
+  for (std::uint32_t i = 0; i < bodies.capacity(); ++i) {
     BodyRec& b = bodies[i];
     if (!b.live) continue;
     Rigidbody& rb = *b.rb;
@@ -587,7 +581,7 @@ void PhysicsWorld::Impl::PushBodies() {
 }
 
 void PhysicsWorld::Impl::SyncAll() {
-  for (std::size_t i = 0; i < colliders.size(); ++i)
+  for (std::uint32_t i = 0; i < colliders.capacity(); ++i)
     if (colliders[i].live) SyncCollider(static_cast<int>(i));
   PushBodies();
   fresh.clear();
@@ -598,21 +592,23 @@ void PhysicsWorld::Impl::SettleScenery() {
   // still tree is rebuilt seldom and the moving one stays small.
   constexpr std::uint64_t kSettleSteps = 10;
   std::size_t moving = 0, settled = 0;
-  for (const ColliderRec& r : colliders) {
+  for (std::uint32_t i = 0; i < colliders.capacity(); ++i) {
+    const ColliderRec& r = colliders[i];
     if (!r.live || r.still) continue;
     ++moving;
     if (r.body < 0 && stepCount - r.movedAt >= kSettleSteps) ++settled;
   }
   if (settled == 0 || (settled < 32 && settled * 4 < moving)) return;
-  for (ColliderRec& r : colliders)
+  colliders.ForEach([&](SlotHandle, ColliderRec& r) {
     if (r.live && !r.still && r.body < 0 && stepCount - r.movedAt >= kSettleSteps) r.still = true;
+  });
   stillDirty = movingDirty = true;
 }
 
 void PhysicsWorld::Impl::EnsureTrees() {
   auto rebuild = [&](geom::AabbTree& tree, bool still) {
     std::vector<geom::AabbTree::Item> items;
-    for (std::size_t i = 0; i < colliders.size(); ++i) {
+    for (std::uint32_t i = 0; i < colliders.capacity(); ++i) {
       const ColliderRec& r = colliders[i];
       if (r.live && r.still == still) items.push_back({r.mn, r.mx, static_cast<std::uint32_t>(i)});
     }
@@ -646,14 +642,14 @@ void PhysicsWorld::Impl::RefreshAttached(int bi) {
     PlaceColliderShape(r.shape, r.geometry, *r.transform);
     r.shape.exact.Bounds(r.mn, r.mx);
     r.version = r.transform->version();
-    if (r.object >= 0) scene.SetObjectPose(r.object, r.shape.pose);
+    if (r.object.valid()) scene.SetObjectPose(r.object, r.shape.pose);
   }
 }
 
 void PhysicsWorld::Impl::WriteBack() {
   // Parents first: writing a parent moves its children, which are then written exactly.
   std::vector<std::pair<int, int>> order;
-  for (std::size_t i = 0; i < bodies.size(); ++i) {
+  for (std::uint32_t i = 0; i < bodies.capacity(); ++i) {
     const BodyRec& b = bodies[i];
     if (!b.live) continue;
     const Rigidbody& rb = *b.rb;
@@ -682,7 +678,7 @@ void PhysicsWorld::Impl::WriteBack() {
 // --- events --------------------------------------------------------------------------------------
 
 bool PhysicsWorld::Impl::ValidCollider(int c, std::uint64_t order) const {
-  return c >= 0 && static_cast<std::size_t>(c) < colliders.size() && colliders[static_cast<std::size_t>(c)].live &&
+  return c >= 0 && colliders.InUse(static_cast<std::uint32_t>(c)) && colliders[static_cast<std::size_t>(c)].live &&
          colliders[static_cast<std::size_t>(c)].order == order;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/SlotMap.h"
 #include "engine/physics/ColliderShape.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/bullet/BulletScene.h"
@@ -34,14 +35,14 @@ struct PhysicsWorld::Impl {
     ColliderGeometry geometry;
     std::uint32_t version = 0;
     int body = -1;           // attached body record
-    Id object = -1;          // own backend object (scenery or trigger)
+    Id object;               // own backend object (scenery or trigger)
     bullet::Pose relative;   // compound child: pose in the body's object frame
     bool poseWarned = false; // its transform went non-finite and that was logged
   };
   struct BodyRec {
     Rigidbody* rb = nullptr;
     Transform* transform = nullptr;
-    Id id = -1;
+    Id id;                      // none while being built
     std::vector<int> children;  // colliders in the compound
     std::vector<int> triggers;  // trigger colliders riding along
     std::uint32_t version = 0;
@@ -51,7 +52,7 @@ struct PhysicsWorld::Impl {
   };
   struct JointRec {
     Joint* joint = nullptr;
-    Id id = -1;               // backend constraint, -1 while not built (springs never are)
+    Id id;                    // backend constraint, none while not built (springs never are)
     int body = -1, connected = -1;
     bullet::Pose frameA, frameB;
     bool framesSet = false;
@@ -129,10 +130,12 @@ struct PhysicsWorld::Impl {
   Vec3 gravity{0, -9.81f, 0};
   std::uint64_t nextOrder = 1;
 
-  std::vector<ColliderRec> colliders;
-  std::vector<BodyRec> bodies;
-  std::vector<JointRec> joints;
-  std::vector<int> freeColliders, freeBodies, freeJoints;
+  // Records by slot: the component's handle holds the index; a free slot reads as a record
+  // that is not live. Colliders keep their creation order across a re-add, so pairs are
+  // matched by that order, not by the slot.
+  SlotMap<ColliderRec> colliders;
+  SlotMap<BodyRec> bodies;
+  SlotMap<JointRec> joints;
   std::vector<int> fresh;  // colliders enabled since the last sync
   // Query candidates: still scenery, and everything that moves (bodies, moved scenery).
   geom::AabbTree stillTree, movingTree;

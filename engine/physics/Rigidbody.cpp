@@ -20,7 +20,7 @@ struct Backend {
 
 Backend BackendOf(const Rigidbody& rb, const detail::PhysicsHandle& h) {
   PhysicsWorld* p = rb.world().Get<PhysicsWorld>();
-  if (!p || !h.registered()) return {nullptr, -1};
+  if (!p || !h.registered()) return {nullptr, {}};
   return {&p->internals(), p->internals().bodies[static_cast<std::size_t>(h.index)].id};
 }
 

@@ -14,6 +14,9 @@ class EnemyAI : public Behaviour<EnemyAI> {
   // Look at `pos` for `LookTime` seconds, then search around.
   void LookAt_LookAround(Vec3 pos, int LookTime);
 
+  // Handcuff a surrendered hostile on every peer (stand-in: waits for the hostiles work).
+  void SurrenderHandCuff() { IsHandCuffed = true; }
+
   // Capability flags (template values; a map placement may override them).
   bool Can_Run = false;
   bool CanChase = false;
@@ -25,6 +28,8 @@ class EnemyAI : public Behaviour<EnemyAI> {
   bool IsHidingStand = false;
   bool Can_Surrender = false;
   float surrenderLikelihood = 0.0f;
+  bool IsSurrender = false;   // hands up (stand-in field for the hostiles work)
+  bool IsHandCuffed = false;  // handcuffed (stand-in field for the hostiles work)
   Vec3 LookPos;
   bool IsLookingAt = false;
 };

@@ -15,6 +15,13 @@ class GunScript : public Behaviour<GunScript> {
   void Holster();
   void Unholster();
 
+  // Stop a running reload animation (stand-in: waits for the guns work; counts the calls).
+  void CancelReloadAnimation() { ++reloadCancels; }
+  int reloadCancels = 0;  // stand-in for the guns work
+  // Fill the spare magazines (stand-in: waits for the guns work; counts the refills).
+  void RefillAmmo() { ++refills; }
+  int refills = 0;  // stand-in for the guns work
+
   float fire_timer = 0.0f;  // seconds until the next shot may fire; negative fires at once
   bool Activated = false;   // frozen until drawn
   bool Aiming = false;      // down the sights

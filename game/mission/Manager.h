@@ -18,6 +18,7 @@
 #include "engine/math/Vec3.h"
 #include "game/mission/ClassObject.h"
 #include "game/player/PlayerMission.h"
+#include "game/shared/BagCounter.h"
 #include "game/shared/DistanceComparers.h"
 
 namespace stackup {
@@ -37,7 +38,7 @@ class NetworkClient;
 class NetworkView;
 }  // namespace net
 
-class Manager : public Behaviour<Manager>, public PlayerMission {
+class Manager : public Behaviour<Manager>, public PlayerMission, public BagCounter {
  public:
   // Nearness orderings for sorting physics results.
   using ColliderSorter = stackup::ColliderSorter;
@@ -59,6 +60,12 @@ class Manager : public Behaviour<Manager>, public PlayerMission {
   void HideCommands() override;
   void MapNightVisionOn() override;
   Player* LocalPlayer() const override { return player.get(); }
+  GameObject* KickPrompt() const override { return Kick.get(); }
+  GameObject* KnifeButton() const override { return knife.get(); }
+  std::uint32_t KnifeCheckMask() const override { return KnifeCheckLayerMask; }
+  // --- where intel bags are counted (BagCounter) ---------------------------------------
+  bool CountsBags() const override { return !Menu; }
+  void CountBag() override { BagsCollected += 1; }
   Transform* PersistentRoot() const override;
   Transform* HudCanvas() const override;
 

@@ -12,6 +12,17 @@
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorSystem.h"
+#include "content/src/MapCatalog.h"
+#include "game/equipment/BagIntel.h"
+#include "game/equipment/Curtain.h"
+#include "game/equipment/FanRotation.h"
+#include "game/equipment/Furniture.h"
+#include "game/equipment/FurnitureTable.h"
+#include "game/equipment/PickUpColliders.h"
+#include "game/equipment/Props.h"
 #include "game/ai/EnemyAI.h"
 #include "game/mission/LevelHolder.h"
 #include "game/mission/MapLook.h"
@@ -48,7 +59,8 @@ void ApplyFlags(const HostileFlags& f, EnemyAI& ai) {
 // One map's objects as they are made, in load order.
 class Builder {
  public:
-  Builder(World& world, const MapData& map, bool night) : world_(world), map_(map), night_(night) {}
+  Builder(World& world, const MapData& map, bool night, const FurnitureTable& furniture)
+      : world_(world), map_(map), night_(night), furniture_(furniture) {}
 
   MapBuildResult Build();
 
@@ -72,6 +84,13 @@ class Builder {
     for (net::NetworkView* v : o.GetComponentsInChildren<net::NetworkView>(true)) views_.push_back(v);
   }
 
+  // A tap-to-open piece: `root` holds the behaviour; the part named by the class's animator
+  // field moves (its animator plays the class's graph) and carries the look and collider.
+  GameObject* FurniturePiece(GameObject& root, const std::string& kind, const Vec3& partOffset, const Vec3& size,
+                             const std::string& tag, int layer, const std::string& material, const Color& color,
+                             GameObject** part);
+  Animator& AddAnimator(GameObject& o, std::string_view graph);
+
   void Boxes();
   void Spawns();
   void Nodes();
@@ -86,6 +105,7 @@ class Builder {
   World& world_;
   const MapData& map_;
   bool night_;
+  const FurnitureTable& furniture_;
   MapMaterials materials_;
   std::vector<net::NetworkView*> views_;  // scene views in load order
   std::vector<Ref<GameObject>> spawns_;
@@ -147,9 +167,16 @@ void Builder::Bags() {
   Transform* parent = &Group("IntelBags").transform();
   for (const MapBag& b : map_.bags) {
     GameObject& o = Make("IntelBag", b.position, b.rotation, parent);
+    o.SetLayer(Layer("Trigger"));
     BoxCollider& c = o.AddComponent<BoxCollider>(Vec3{0, 0.2f, 0}, Vec3{0.6f, 0.4f, 0.4f});
     c.SetIsTrigger(true);
+    DetectObstruction& detect = o.AddComponent<DetectObstruction>();
+    detect.ObjectTagName = "Player";
+    BagIntel& bag = o.AddComponent<BagIntel>();
+    bag.PlayerDetect = &detect;
+    bag.pv = &o.AddComponent<net::NetworkView>();
     bags_.push_back(&o.AddComponent<NetViewDestroy>());
+    Views(o);
   }
 }
 
@@ -170,12 +197,53 @@ void Builder::Traps() {
   }
 }
 
+Animator& Builder::AddAnimator(GameObject& o, std::string_view graph) {
+  std::shared_ptr<const AnimatorController> controller;
+  if (AnimatorSystem* anims = world_.Get<AnimatorSystem>()) controller = anims->Controller(graph);
+  return o.AddComponent<Animator>(std::move(controller));
+}
+
+GameObject* Builder::FurniturePiece(GameObject& root, const std::string& kind, const Vec3& partOffset, const Vec3& size,
+                                    const std::string& tag, int layer, const std::string& material, const Color& color,
+                                    GameObject** part) {
+  const FurnitureClass* row = furniture_.Find(kind);
+  if (!row) return nullptr;
+  GameObject& moving = world_.CreateObject(row->animatorField, &root.transform());
+  Furniture& piece = root.AddComponent<Furniture>();
+  piece.ApplyClass(*row);
+  piece.findLocalPlayer = true;
+  piece.animator = &AddAnimator(moving, row->graph);
+  GameObject& body = partOffset == Vec3{} ? moving : world_.CreateObject("Leaf", &moving.transform());
+  body.transform().SetLocalPosition(partOffset);
+  body.SetTag(tag);
+  body.SetLayer(layer);
+  body.AddComponent<BoxCollider>(Vec3{}, size);
+  AddMapRenderer(body, size, Look(material, color));
+  if (part) *part = &moving;
+  return &body;
+}
+
 void Builder::Doors() {
   Transform* parent = &Group("Doors").transform();
   for (const MapDoor& d : map_.doors) {
-    const MapBox leaf = d.ClosedLeaf();
-    GameObject& o = Make(d.name.empty() ? d.kind : d.name, leaf.center, leaf.rotation, parent);
-    Solid(o, leaf);
+    GameObject& o = Make(d.name.empty() ? d.kind : d.name, d.hinge, {0, d.yaw, 0}, parent);
+    GameObject* hinge = nullptr;
+    const Vec3 leafCentre{d.size.x * 0.5f, d.size.y * 0.5f, 0};
+    if (!FurniturePiece(o, d.kind, leafCentre, d.size, d.tag, d.layerIndex, d.material, d.color, &hinge)) {
+      // A class missing from the table: the leaf stays shut as a static box.
+      const MapBox leaf = d.ClosedLeaf();
+      GameObject& fixed = Make("Leaf", leaf.center, leaf.rotation, &o.transform());
+      Solid(fixed, leaf);
+      continue;
+    }
+    // The graph's clips swing 90 degrees; other swings play the clips named after them.
+    if (d.swing != 90.0f)
+      if (Animator* a = hinge->GetComponent<Animator>()) {
+        const std::string swing = std::to_string(static_cast<int>(d.swing));
+        a->SetClipOverride("DoorOpen90", "DoorOpen" + swing);
+        a->SetClipOverride("DoorClose90", "DoorClose" + swing);
+      }
+    o.AddComponent<PickUpColliders>().KickCollider = true;
   }
 }
 
@@ -183,6 +251,41 @@ void Builder::Props() {
   Transform* parent = &Group("Props").transform();
   for (const MapProp& p : map_.props) {
     GameObject& o = Make(p.name.empty() ? p.kind : p.name, p.position, p.rotation, parent);
+    if (p.kind == "Props") {
+      o.SetTag(p.tag);
+      o.SetLayer(p.layerIndex);
+      o.AddComponent<BoxCollider>(Vec3{}, p.size);
+      AddMapRenderer(o, p.size, Look(p.material, p.color));
+      Rigidbody& body = o.AddComponent<Rigidbody>();
+      body.SetMass(p.mass);
+      stackup::Props& prop = o.AddComponent<stackup::Props>();
+      prop.rb = &body;
+      prop.NoInfluence = p.flags.NoInfluence;
+      prop.DestroyOnceActive = p.flags.DestroyOnceActive;
+      prop.NotKinematicWhenActive = p.flags.NotKinematicWhenActive;
+      o.AddComponent<PickUpColliders>().KickCollider = true;
+      continue;
+    }
+    if (p.kind == "FanRotation") {
+      AddMapRenderer(o, p.size, Look(p.material, p.color));
+      o.AddComponent<FanRotation>();
+      continue;
+    }
+    if (p.kind == "Curtain") {
+      // Walked through, not bumped into: a detection volume and a strip that slides aside.
+      o.SetLayer(Layer("Trigger"));
+      BoxCollider& c = o.AddComponent<BoxCollider>(Vec3{}, p.size);
+      c.SetIsTrigger(true);
+      DetectObstruction& detect = o.AddComponent<DetectObstruction>();
+      detect.ObjectTagName = "Player";
+      GameObject& strip = world_.CreateObject("Strip", &o.transform());
+      AddMapRenderer(strip, p.size, Look(p.material, p.color));
+      Curtain& curtain = o.AddComponent<Curtain>();
+      curtain.detectPlayer = &detect;
+      curtain.anim = &AddAnimator(strip, "Curtain");
+      continue;
+    }
+    if (FurniturePiece(o, p.kind, {}, p.size, p.tag, p.layerIndex, p.material, p.color, nullptr)) continue;
     o.SetTag(p.tag);
     o.SetLayer(p.layerIndex);
     o.AddComponent<BoxCollider>(Vec3{}, p.size);
@@ -284,7 +387,13 @@ MapBuildResult Builder::Build() {
 
 }  // namespace
 
-MapBuildResult BuildMapScene(World& world, const MapData& map, bool night) { return Builder(world, map, night).Build(); }
+MapBuildResult BuildMapScene(World& world, const MapData& map, bool night, const FurnitureTable* furniture) {
+  if (furniture) return Builder(world, map, night, *furniture).Build();
+  FurnitureTable table;
+  if (const LoadStatus s = LoadFurnitureTable(FurnitureTablePath(DefaultContentDir()), table); !s)
+    world.log().Error("Furniture table not loaded; tap-to-open pieces stay shut: " + s.message);
+  return Builder(world, map, night, table).Build();
+}
 
 NavGeometry MapNavGeometry(const MapData& map) {
   NavGeometry g;

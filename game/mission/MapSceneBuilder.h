@@ -12,6 +12,7 @@
 
 namespace stackup {
 
+struct FurnitureTable;
 class LevelHolder;
 class NetViewObjectManager;
 class World;
@@ -27,7 +28,9 @@ struct MapBuildResult {
 
 // Build `map` into `world`; call it inside a scene load (or a construction scope), so the
 // objects wake together once all exist. `night` picks the hostiles of a night mission.
-MapBuildResult BuildMapScene(World& world, const MapData& map, bool night);
+// Tap-to-open doors and furniture take their class rows from `furniture` (without one, from
+// the source tree's content/tables/furniture.json).
+MapBuildResult BuildMapScene(World& world, const MapData& map, bool night, const FurnitureTable* furniture = nullptr);
 
 // What the map's navigation mesh is baked from: its static boxes (doors and props move, so
 // they are left out and doorways stay open).

@@ -5,6 +5,7 @@
 #include "game/mission/Manager.h"
 #include "game/mission/MapSceneBuilder.h"
 #include "game/mission/MapTable.h"
+#include "game/equipment/FurnitureTable.h"
 
 namespace stackup {
 
@@ -26,7 +27,10 @@ bool LoadMapInto(World& world, std::string_view contentDir, std::string_view sce
     world.log().Error("Map scene '" + std::string(sceneName) + "' not built: " + status.message);
     return false;
   }
-  MapBuildResult built = BuildMapScene(world, map, NightMission(world));
+  FurnitureTable furniture;
+  if (const LoadStatus s = LoadFurnitureTable(FurnitureTablePath(contentDir), furniture); !s)
+    world.log().Error("Furniture table not loaded; tap-to-open pieces stay shut: " + s.message);
+  MapBuildResult built = BuildMapScene(world, map, NightMission(world), &furniture);
   if (result) *result = built;
   return true;
 }

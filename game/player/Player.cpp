@@ -37,6 +37,11 @@ const MethodTable& Player::Methods() const {
       Method<&Player::StopSlow>("StopSlow"),
       Method<&Player::SurrenderEnemyCheck>("SurrenderEnemyCheck"),
       Method<&Player::KnifeCheck>("KnifeCheck"),
+      Method<&Player::KnifeHit>("KnifeHit"),
+      Method<&Player::ShootHook>("ShootHook"),
+      Method<&Player::StopHook>("StopHook"),
+      Method<&Player::RappelJump>("RappelJump"),
+      Method<&Player::StopKick>("StopKick"),
       Method<&Player::NightVision>("NightVision"),
       Method<&Player::CoverEyes>("CoverEyes"),
       Method<&Player::HandFly>("HandFly"),
@@ -76,6 +81,11 @@ void Player::Start() {
     Transform& holder = playerGFX->playerHolder->transform();
     if (springObject) springObject->transform().SetParent(&holder);
     if (HookPrefab) HookPrefab->transform().SetParent(&holder);
+  } else {
+    // Without an avatar's holder they hang beside the body (under what holds the player, so
+    // they come through a map load with it): they must not ride on the body.
+    if (springObject) springObject->transform().SetParent(transform().parent());
+    if (HookPrefab) HookPrefab->transform().SetParent(transform().parent());
   }
   SetActive(HookPrefab, false);
   if (SpringJoint* joint = hookspring.get()) {
@@ -129,9 +139,9 @@ void Player::Update() {
   UpdateDrag();            // 17
 }
 
-void Player::LateUpdate() {
-  // Not built yet: the hook line comes with the grappling hook's movement action.
-}
+void Player::LateUpdate() { UpdateHookLine(); }
+
+GunScript* Player::CurrentGunScript() const { return currentGunScript.get(); }
 
 bool Player::Aiming() const { return currentGunScript && currentGunScript->Aiming; }
 

@@ -28,7 +28,9 @@ class CapsuleCollider;
 class DetectObstruction;
 class Drone;
 class GameObject;
+class GrappleJiggle;
 class GunScript;
+class LineRenderer;
 class Input;
 class MiniCam;
 class PickUpColliders;
@@ -51,6 +53,8 @@ class Player : public Behaviour<Player>, public PlayerMarker {
   void Start() override;
   // The frame of the local player, in its fixed order.
   void Update() override;
+  // The gun in hand, for props that serve it (PlayerMarker).
+  GunScript* CurrentGunScript() const override;
   // After every object has moved this frame: the grappling hook's line follows the hand.
   void LateUpdate() override;
 
@@ -122,6 +126,13 @@ class Player : public Behaviour<Player>, public PlayerMarker {
   void RappelUpdate();
   void HookLineUpdate();
   void KnifeUpdate();
+  // Movement-action calls reached by name.
+  void KnifeHit();         // 0.2 s into a stab
+  void ShootHook();        // 0.83 s after the rope is fired
+  void StopHook();         // the rope lets go
+  void RappelJump();       // the push-off's first 0.5 s are over
+  void StopKick();         // the kick is over
+  void UpdateHookLine();   // after the frame: the line's two ends
   void GadgetUpdate();
   void AllyCommandUpdate();
   void NightVision();
@@ -162,17 +173,43 @@ class Player : public Behaviour<Player>, public PlayerMarker {
   float lastGrounded_timer = 0.0f;
   float fallDamageTimer = 0.0f;
 
-  // Rope and vault state that the frame reads (the actions set it).
+  // Vault (editor values from content/player/movement.json).
+  Ref<DetectObstruction> vaultLow, vaultUp, rappel_up_detect;
+  float vault_time = 0.5f;
+  float vault_cd = 0.0f, vaultcooldown = 0.0f;
+  float vaulInputTimer = 0.0f;
+  Ref<GameObject> vaultposref;
+  Vec3 currentposref, playerpos;
+  float t_vault = 0.0f;
+  // Knife and handcuffing.
+  Ref<DetectObstruction> KnifeDetect;
+
+  // Rope.
+  float RappelSpeed = 1.5f, RappelSpeedHorizontal = 0.02f, RappelJumpSpeed = 600.0f;
   bool OnRappel = false;
   bool IsRappelling = false;
   bool RappelWalking = false;
   bool StartRappelJump = false;
+  bool RappelJumping = false;
+  bool HasLeftGroundToRappel = false;
+  Vec3 rappelhitpoint;
+  float t_hook = 0.0f;
+  bool hasHit2 = false;
+  Vec3 hit2Point, hit2Normal;  // last wall hit while on the rope
+  Vec3 Rappel_Horizontal_Direction;
+  Vec3 RappelJumpNormal;
+  Ref<GameObject> HookLaunchPos;
+  Ref<GameObject> hookstart;
+  Ref<LineRenderer> hookrend;
   Ref<DetectObstruction> Rappel_ForwardDetect;
   Ref<DetectObstruction> Rappel_ForwardDetectGFX;
+  Ref<DetectObstruction> Rappel_GroundDetect;
+  Ref<DetectObstruction> springObjDetection;
   Ref<GameObject> springObject;
   Ref<GameObject> HookPrefab;
   Ref<SpringJoint> hookspring;
   float initialspring = 0.0f, initialdamp = 0.0f;
+  Ref<GrappleJiggle> jiggle;
 
   // Gadget state that health and speed read.
   bool IsDroning = false;
@@ -258,6 +295,12 @@ class Player : public Behaviour<Player>, public PlayerMarker {
   void BodyAndSpeed();
   void WeaponSwitchUpdate();
   void ReviveUpdate();
+  // Rope steps of RappelUpdate.
+  void FireRope();
+  void RopeFrame(float dt);
+  void PlaceHook();
+  void MoveAnchor(const Vec3& to);
+  void StartVault();
   Vec3 camshakeDefaultPos_{0.15f, 0.15f, 0.15f};  // the main shaker's own influence
   float chestLook_ = 0.5f;  // this frame's chest value before the rope pose adds to it
 };

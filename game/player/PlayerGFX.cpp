@@ -20,6 +20,7 @@
 #include "game/equipment/GunScript.h"
 #include "game/frontend/PrefKeys.h"
 #include "game/player/AvatarShot.h"
+#include "game/player/KickForce.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerHolder.h"
 #include "game/player/SoundCamshakeRadius.h"
@@ -466,27 +467,21 @@ void PlayerGFX::KickSound() {
 }
 
 void PlayerGFX::ForceKick() {
-  PhysicsWorld* physics = world().Get<PhysicsWorld>();
-  if (!physics) return;
-  const Vec3 from = transform().position();
-  const Vec3 centre = from + 0.6f * transform().forward();
-  const std::uint32_t mask = m ? m->OpaqueMask() : kAllLayers;
-  for (Collider* c : physics->OverlapSphere(centre, 1.2f, mask)) {
-    if (!c || c->gameObject().tag() == "Player") continue;
-    Rigidbody* body = c->gameObject().GetComponentInParent<Rigidbody>();
-    if (!body) continue;
-    if (IsMine()) {
-      if (Player* p = player.get())
-        if (SoundCamshakeRadius* area = p->soundCamshake.get()) area->SoundAlertOrigin(8.0f, body->transform().position(), 4);
-      // The owner's copy speaks for everyone, so one kick bangs once on every peer.
-      if (!kickSoundPlayed) DoorBangSound();
-    }
+  // The effect itself (KickForce.h): bodies fly, loose props wake first, shut doors open.
+  KickForceInput in;
+  in.position = transform().position();
+  in.forward = transform().forward();
+  // Loose props are kicked too, though the opaque mask leaves them out for the ground estimate.
+  const int props = world().layers().NameToLayer("Props");
+  in.layerMask = (m ? m->OpaqueMask() : kAllLayers) | (props >= 0 ? 1u << props : 0u);
+  in.owner = IsMine();
+  if (Player* p = player.get()) in.alert = p->soundCamshake.get();
+  in.firstBody = [this] {
+    // The owner's copy speaks for everyone, so one kick bangs once on every peer.
+    if (IsMine() && !kickSoundPlayed) DoorBangSound();
     kickSoundPlayed = true;
-    Vec3 away = c->transform().position() - from;
-    away.y = 0.0f;
-    away = away.Normalized();
-    body->SetVelocity(20.0f * away + 5.0f * Vec3::Up());
-  }
+  };
+  ApplyKickForce(world(), in);
 }
 
 void PlayerGFX::StopKick() { Kicking = false; }

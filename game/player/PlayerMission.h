@@ -9,6 +9,7 @@
 
 namespace stackup {
 
+class GameObject;
 class Player;
 class Transform;
 class World;
@@ -32,6 +33,12 @@ class PlayerMission {
   virtual void MapNightVisionOn() = 0;
   // This peer's own player, once it has started.
   virtual Player* LocalPlayer() const = 0;
+  // The kick prompt of the HUD, shown while a kickable prop is in view (or nullptr).
+  virtual GameObject* KickPrompt() const = 0;
+  // The knife button of the touch overlay, whose idle tint shows a wire in reach (or nullptr).
+  virtual GameObject* KnifeButton() const = 0;
+  // What the knife check's ray stops at (hostile hit boxes behind nothing solid).
+  virtual std::uint32_t KnifeCheckMask() const = 0;
   // The mission scene's persistent root, which survives map loads (nullptr when none).
   virtual Transform* PersistentRoot() const = 0;
   // The mission HUD's canvas, parent of screen-space pieces (nullptr when none).

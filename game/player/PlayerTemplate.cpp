@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "game/equipment/WeaponManager.h"
+#include "game/player/MovementRig.h"
 #include "game/player/Player.h"
 #include "game/player/RigidbodyFirstPersonController.h"
 #include "game/player/SoundCamshakeRadius.h"
@@ -138,6 +139,8 @@ GameObject& BuildPlayer(World& world, const PlayerValues& v) {
   drag.Smooth = v.Smooth;
   GameObject& weapons = Child(world, sway, "Weapons");
   player.wep = &weapons.AddComponent<WeaponManager>();
+
+  AddMovementRig(world, root, camObject, player, v.movement);
 
   // Gadget hands, hidden while the gun is out.
   GameObject& gadgets = Child(world, camObject, "Gadgets");

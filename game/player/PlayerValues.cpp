@@ -112,6 +112,6 @@ LoadStatus LoadPlayerValues(const std::filesystem::path& path, PlayerValues& out
   return s;
 }
 
-std::string DefaultPlayerValuesPath() { return std::string(STACKUP_CONTENT_DIR) + "/player/player.json"; }
+std::filesystem::path DefaultPlayerValuesPath() { return std::filesystem::path(STACKUP_CONTENT_DIR) / "player/player.json"; }
 
 }  // namespace stackup

@@ -10,17 +10,10 @@
 
 #include "engine/core/LoadStatus.h"
 #include "engine/math/Vec3.h"
+#include "game/player/MovementValues.h"
+#include "game/player/ProbeBox.h"
 
 namespace stackup {
-
-// A trigger box of a detection volume: centre and size in the local frame of the object
-// it hangs from, and the tag of the objects it collects.
-struct ProbeBox {
-  Vec3 center;
-  Vec3 size{1, 1, 1};
-  std::string tag;
-  bool operator==(const ProbeBox&) const = default;
-};
 
 // The built-in values are the shipped file's (a test holds them equal), so a player built
 // when the file does not load still stands, walks and stops as the shipped one does.
@@ -58,6 +51,8 @@ struct PlayerValues {
   std::vector<std::string> footstepClips{"footstep_concrete_1", "footstep_concrete_2", "footstep_concrete_3",
                                          "footstep_concrete_4"};
   float soundRange = 2.0f;
+  // Vault, rope and knife (content/player/movement.json; MovementValues.h reads them).
+  MovementValues movement;
 
   bool operator==(const PlayerValues&) const = default;
 };
@@ -67,6 +62,6 @@ LoadStatus ParsePlayerValues(std::string_view text, std::string_view fileName, P
 // Read and parse a values file.
 LoadStatus LoadPlayerValues(const std::filesystem::path& path, PlayerValues& out);
 // content/player/player.json of this source tree.
-std::string DefaultPlayerValuesPath();
+std::filesystem::path DefaultPlayerValuesPath();
 
 }  // namespace stackup

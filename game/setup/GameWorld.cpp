@@ -15,9 +15,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
-#include "game/player/AvatarTemplate.h"
-#include "game/player/PlayerTemplate.h"
-#include "game/player/PlayerValues.h"
+#include "game/setup/GameTemplates.h"
 #include "game/setup/MissionScene.h"
 #include "net/client/NetworkClient.h"
 
@@ -34,7 +32,7 @@ std::string ContentDirOf(const GameWorldOptions& options) {
 }
 
 LoadStatus InstallGameSystems(World& world, const GameWorldOptions& options,
-                                   std::unique_ptr<net::ClientTransport> transport) {
+                              std::unique_ptr<net::ClientTransport> transport) {
   std::vector<std::string> problems;
   const std::string content = ContentDirOf(options);
   const fs::path dir(content);
@@ -57,6 +55,9 @@ LoadStatus InstallGameSystems(World& world, const GameWorldOptions& options,
   AnimatorSystem& anims = world.Install(std::make_unique<AnimatorSystem>(world));
   if (const LoadStatus graphs = anims.LoadControllers(dir / "animators"); !graphs) problems.push_back(graphs.message);
 
+  // Clips the graphs' states play; a missing or broken clip leaves its state without motion.
+  if (const LoadStatus clips = anims.LoadClips(dir / "animators/clips"); !clips) problems.push_back(clips.message);
+
   AudioSystem& audio = world.Install(std::make_unique<AudioSystem>(world));
   if (const LoadStatus clips = audio.LoadClipTable(dir / "audio/clips.json"); !clips)
     problems.push_back(clips.message);
@@ -66,14 +67,7 @@ LoadStatus InstallGameSystems(World& world, const GameWorldOptions& options,
   net::NetworkClient& net = world.Install(std::make_unique<net::NetworkClient>(world, std::move(transport)));
   net.settings() = options.network;
 
-  PlayerValues values;
-  if (const LoadStatus loaded = LoadPlayerValues(dir / "player/player.json", values); !loaded)
-    problem("Player: using the built-in values: " + loaded.message);
-  RegisterPlayerTemplates(world, values);
-  AvatarValues avatar;
-  if (const LoadStatus loaded = LoadAvatarValues((dir / "player/avatar.json").string(), avatar); !loaded)
-    problem("Player avatar: using the built-in values: " + loaded.message);
-  RegisterAvatarTemplate(world, values, avatar);
+  RegisterGameTemplates(world, dir, problems);
 
   MissionSceneContent scene;
   scene.localPlayer = options.localPlayer;

@@ -29,12 +29,11 @@ struct GameWorldOptions {
 // Install PrefStore, Input (no source: nothing held), PhysicsWorld with the layer settings,
 // NavWorld, AnimatorSystem with the animator graphs, AudioSystem with the clip table,
 // RenderSystem, UiSystem and a NetworkClient over `transport` (none: offline only); register
-// "Players/LocalPlayer" and "Players/PlayerHud" with the player's values, "Players/PlayerAvatar"
-// with the avatar's, and the game's scenes. Loads no scene. Call once, on a fresh World. A
-// failed status holds one line per content file that did not load (each also in the World's
-// log); the World runs on with that part's built-in value.
+// the game's templates (RegisterGameTemplates) and scenes. Loads no scene. Call once, on a
+// fresh World. A failed status holds one line per content file that did not load (each also
+// in the World's log); the World runs on with that part's built-in value.
 LoadStatus InstallGameSystems(World& world, const GameWorldOptions& options,
-                                   std::unique_ptr<net::ClientTransport> transport = nullptr);
+                              std::unique_ptr<net::ClientTransport> transport = nullptr);
 
 // The content folder the options name.
 std::string ContentDirOf(const GameWorldOptions& options);

@@ -343,7 +343,9 @@ Manager& MissionBuilder::Build() {
 
 }  // namespace
 
-std::string MissionSceneConfigPath(const std::string& contentDir) { return contentDir + "/mission/mission_scene.json"; }
+std::filesystem::path MissionSceneConfigPath(const std::filesystem::path& contentDir) {
+  return contentDir / "mission/mission_scene.json";
+}
 
 std::vector<std::string> LoadMissionSceneContent(const std::string& contentDir, MissionSceneContent& out) {
   std::vector<std::string> problems;

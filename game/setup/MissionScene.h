@@ -4,6 +4,7 @@
 // zone, the mission HUD with the ability buttons, the scene's named sounds, the intro rig,
 // the day and night lights, the connection status and the local player — and, until the
 // main menu exists, a plain menu scene (build index 0).
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ struct MissionSceneContent {
 };
 
 // content/mission/mission_scene.json of the content folder.
-std::string MissionSceneConfigPath(const std::string& contentDir);
+std::filesystem::path MissionSceneConfigPath(const std::filesystem::path& contentDir);
 
 // Read the scene configuration, the class table and the sound table of contentDir into
 // `out`. Returns one line per file that did not read (its part of `out` stays as it was).

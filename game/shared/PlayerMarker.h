@@ -1,12 +1,26 @@
 #pragma once
 // The local player's mark: `Player` derives it, so shared code can recognise a player among
 // an object's parents (detection volumes, one-shot triggers) without depending on the player
-// library.
+// library, and props can reach the gun in its hands.
+#include "engine/core/GameObject.h"
+
 namespace stackup {
+
+class GunScript;
 
 class PlayerMarker {
  public:
   virtual ~PlayerMarker() = default;
+  // The gun in the player's hands, or nullptr.
+  virtual GunScript* CurrentGunScript() const { return nullptr; }
 };
+
+// The local player's mark on `o` itself, or nullptr: another player's avatar has none, or
+// only a switched-off one.
+inline PlayerMarker* PlayerMarkerOf(const GameObject& o) {
+  for (PlayerMarker* m : o.GetComponents<PlayerMarker>())
+    if (const auto* c = dynamic_cast<const Component*>(m); c && c->isActiveAndEnabled()) return m;
+  return nullptr;
+}
 
 }  // namespace stackup

@@ -2,12 +2,23 @@
 
 #include <enet/enet.h>
 
+#include <chrono>
 #include <charconv>
 
 namespace stackup::net {
 namespace {
 
 // "host:port" -> ENet address; false when it does not parse.
+std::uint64_t NowMs() {
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
+// A server not heard from for this long is gone. Both ends ping every 250 ms when nothing
+// else flows, so a live server is this quiet only if every datagram of two seconds is lost.
+constexpr std::uint64_t kServerSilenceMs = 2000;
+
 bool ParseAddress(const std::string& text, ENetAddress& out) {
   const auto colon = text.rfind(':');
   if (colon == std::string::npos) return false;
@@ -40,8 +51,18 @@ class EnetClientTransport final : public ClientTransport {
     if (!host_) return Fail(DisconnectCause::Unreachable);
     peer_ = enet_host_connect(host_, &address, kChannelCount, 0);
     if (!peer_) return Fail(DisconnectCause::Unreachable);
+    // ENet gives its intercept hook no pointer of ours; the compressor's context is the one
+    // per-host pointer, and with no compress or decompress function it carries only ours.
+    host_->compressor.context = this;
+    host_->intercept = [](ENetHost* host, ENetEvent*) {
+      static_cast<EnetClientTransport*>(host->compressor.context)->lastHeardMs_ = NowMs();
+      return 0;
+    };
     // A server that does not answer is given up within 5 s, and so is one that falls silent.
     enet_peer_timeout(peer_, 0, 3000, 5000);
+    // Ping the server every 250 ms when nothing else flows, so it can tell a quiet client
+    // from a dead one within two seconds (the server does the same the other way).
+    enet_peer_ping_interval(peer_, 250);
     enet_host_flush(host_);
   }
 
@@ -66,6 +87,7 @@ class EnetClientTransport final : public ClientTransport {
       switch (ev.type) {
         case ENET_EVENT_TYPE_CONNECT:
           connected_ = true;
+          lastHeardMs_ = NowMs();
           e.kind = TransportEvent::Kind::Connected;
           out.push_back(std::move(e));
           break;
@@ -90,6 +112,15 @@ class EnetClientTransport final : public ClientTransport {
           break;
       }
     }
+    if (host_ && connected_ && NowMs() - lastHeardMs_ > kServerSilenceMs) {
+      TransportEvent e;
+      e.kind = TransportEvent::Kind::Disconnected;
+      e.cause = DisconnectCause::Timeout;
+      out.push_back(std::move(e));
+      enet_peer_reset(peer_);
+      peer_ = nullptr;
+      Close();
+    }
   }
 
   void Disconnect() override {
@@ -110,6 +141,7 @@ class EnetClientTransport final : public ClientTransport {
     Close();
   }
   void Close() {
+    if (host_) host_->compressor.context = nullptr;
     if (host_) enet_host_destroy(host_);
     host_ = nullptr;
     peer_ = nullptr;
@@ -121,6 +153,7 @@ class EnetClientTransport final : public ClientTransport {
   ENetHost* host_ = nullptr;
   ENetPeer* peer_ = nullptr;
   bool connected_ = false;
+  std::uint64_t lastHeardMs_ = 0;
   std::vector<TransportEvent> pending_;
 };
 

@@ -22,7 +22,10 @@ struct InProcessHub::InFlight {
 
 class InProcessHub::Sink final : public ServerSink {
  public:
-  Sink(InProcessHub& hub, ServerConfig config, LogSink log) : hub_(hub), server_(std::move(config), *this, std::move(log)) {}
+  // The server's rate limits run on the hub's clock, so a run stays the same run.
+  Sink(InProcessHub& hub, ServerConfig config, LogSink log)
+      : hub_(hub),
+        server_(std::move(config), *this, std::move(log), [&hub] { return static_cast<std::uint64_t>(hub.now() * 1000); }) {}
   RoomServer& server() { return server_; }
 
   void Send(PeerId peer, Channel channel, std::span<const std::uint8_t> packet) override {

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "net/client/NetworkView.h"
+#include "net/client/PacketSplitter.h"
 #include "net/protocol/MessageCodec.h"
 
 namespace stackup::net {
@@ -445,7 +446,8 @@ void NetworkClient::EndFrame() {
   if (!transport_ || !transportUp_) return;
   for (std::size_t ch = 0; ch < kChannelCount; ++ch) {
     if (out_[ch].empty()) continue;
-    transport_->Send(static_cast<Channel>(ch), out_[ch]);
+    SendInPackets(*transport_, static_cast<Channel>(ch), out_[ch],
+                  ch == static_cast<std::size_t>(Channel::Reliable) ? kMaxReliablePacket : kMaxUnreliablePacket);
     out_[ch].clear();
   }
   transport_->Flush();

@@ -13,6 +13,9 @@ const char* DisconnectCauseName(DisconnectCause cause) {
     case DisconnectCause::ServerShutdown: return "server shut down";
     case DisconnectCause::Unreachable: return "server unreachable";
     case DisconnectCause::UnknownRegion: return "no server address for the region";
+    case DisconnectCause::TooManyFromAddress: return "too many connections from this address";
+    case DisconnectCause::TooFarBehind: return "too far behind on the room's traffic";
+    case DisconnectCause::JoinsTooOften: return "joining rooms too often";
   }
   return "unknown cause";
 }

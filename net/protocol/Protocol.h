@@ -87,8 +87,11 @@ enum class DisconnectCause : std::uint8_t {
   ServerShutdown = 6,
   Unreachable = 7,
   UnknownRegion = 8,
+  TooManyFromAddress = 9,  // the per-address connection limit is reached
+  TooFarBehind = 10,       // the connection let too much traffic pile up towards it
+  JoinsTooOften = 11,      // the connection joined or created rooms faster than allowed
 };
-inline constexpr std::uint8_t kDisconnectCauseCount = 9;
+inline constexpr std::uint8_t kDisconnectCauseCount = 12;
 
 // Human-readable cause for logs and the connect-failed callback.
 const char* DisconnectCauseName(DisconnectCause cause);

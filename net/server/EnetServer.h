@@ -1,6 +1,9 @@
 #pragma once
 // The room server on a UDP socket (ENet underneath). One service loop on the calling
 // thread: wait for traffic, hand every event to the RoomServer, then flush once.
+// The transport's own defences live here: a connection attempt the server cannot take (user
+// cap, no free slot, too many from one address, shutting down) is answered at once with its
+// cause and costs no slot; half-open handshakes and peers that have gone silent are ended.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -14,6 +17,19 @@ struct EnetServerOptions {
   std::string address = "127.0.0.1";
   std::uint16_t port = 27015;  // 0 picks a free port; port() tells which
   ServerConfig room;
+  // Connections and handshakes at once from one IP address. One address is one player's
+  // machine or a household behind one router; 16 leaves room for a LAN party.
+  std::size_t maxPerAddress = 16;
+};
+
+// Timeouts of the transport, chosen so a dead peer is noticed within about two seconds
+// while a live one on a poor link (5 % loss, 150 +/- 50 ms each way) is never dropped:
+// both ends ping every 250 ms when nothing else flows, so a live peer is silent for two
+// seconds only if every one of the (at least six) datagrams it sends meanwhile is lost.
+struct EnetTimeouts {
+  static constexpr std::uint32_t kPingIntervalMs = 250;
+  static constexpr std::uint32_t kSilenceMs = 2000;    // a connected peer heard from for this long is dead
+  static constexpr std::uint32_t kHandshakeMs = 3000;  // a connection not completed by then is dropped
 };
 
 class EnetServer {
@@ -29,7 +45,8 @@ class EnetServer {
   void Run(const std::atomic<bool>& stop, int pollMs = 50);
   // One service pass: wait up to timeoutMs for traffic, dispatch all of it, flush.
   void ServiceOnce(int timeoutMs);
-  // Disconnect every peer and give the notices a moment to leave.
+  // Disconnect every peer and give the notices a moment to leave; attempts to connect
+  // meanwhile are refused with the shutdown cause.
   void Shutdown();
 
   const RoomServer& rooms() const;

@@ -1,6 +1,7 @@
 #include "net/server/RoomServer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 namespace stackup::net {
@@ -13,12 +14,21 @@ constexpr std::uint32_t kDropLogLimit = 8;
 
 std::int32_t OwnerOf(std::int32_t viewId) { return viewId / kViewIdsPerActor; }
 
+std::uint64_t SteadyMs() {
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
 }  // namespace
 
-RoomServer::RoomServer(ServerConfig config, ServerSink& sink, LogSink log)
-    : config_(std::move(config)), sink_(sink), log_(std::move(log)), rng_(config_.seed) {
+RoomServer::RoomServer(ServerConfig config, ServerSink& sink, LogSink log, ServerClock clock)
+    : config_(std::move(config)), sink_(sink), log_(std::move(log)), clock_(std::move(clock)), rng_(config_.seed) {
   if (!log_) log_ = [](std::string_view) {};
+  if (!clock_) clock_ = SteadyMs;
 }
+
+void RoomServer::LogRefusal(std::string_view line) { refusalLog_.Write(log_, clock_(), line); }
 
 std::size_t RoomServer::roomCount() const {
   return static_cast<std::size_t>(std::count_if(rooms_.begin(), rooms_.end(), [](const Room& r) { return r.inUse; }));
@@ -31,8 +41,8 @@ RoomServer::Peer* RoomServer::Find(PeerId peer) {
 
 bool RoomServer::OnConnect(PeerId peer) {
   if (users_ >= config_.maxUsers) {
-    log_("refused connection " + std::to_string(peer) + ": concurrent-user cap of " +
-         std::to_string(config_.maxUsers) + " reached");
+    LogRefusal("refused connection " + std::to_string(peer) + ": concurrent-user cap of " +
+               std::to_string(config_.maxUsers) + " reached");
     sink_.Disconnect(peer, DisconnectCause::MaxUsersReached);
     return false;
   }
@@ -41,6 +51,8 @@ bool RoomServer::OnConnect(PeerId peer) {
   if (p.connected) OnDisconnect(peer);  // a reused slot whose end we never heard of
   p = Peer{};
   p.connected = true;
+  p.joinTokens = config_.joinBurst;
+  p.joinStampMs = clock_();
   for (auto& b : p.out) b.reserve(kMaxPacket[1]);
   ++users_;
   return true;
@@ -52,20 +64,73 @@ void RoomServer::OnDisconnect(PeerId id) {
   if (peer->room >= 0) LeaveRoom(id, *peer);
   if (peer->pool >= 0) ReleasePool(peer->pool);
   for (auto& b : peer->out) b.clear();
+  peer->held = {};
+  peer->inbox.clear();
+  peer->inboxBytes = 0;
   peer->connected = false;
   --users_;
 }
 
 void RoomServer::OnReceive(PeerId id, Channel, std::span<const std::uint8_t> packet) {
   Peer* peer = Find(id);
-  if (!peer) return;
+  if (!peer || packet.empty()) return;
+  std::size_t used = 0;
+  if (peer->inbox.empty()) {
+    used = Consume(id, *peer, packet);
+    if (!peer->connected || used == packet.size()) return;
+    backlog_.push_back(id);
+  }
+  // Behind what waits already, in arrival order. The transport bounds what one peer may
+  // have waiting there; what waits here is bounded the same way.
+  peer->inbox.emplace_back(packet.begin() + static_cast<std::ptrdiff_t>(used), packet.end());
+  peer->inboxBytes += packet.size() - used;
+  ++stats_.deferredPackets;
+  if (peer->inboxBytes > config_.maxQueuedPerPeer) {
+    LogRefusal("ended connection " + std::to_string(id) + ": sends faster than the server handles its frames");
+    Kick(id, *peer, DisconnectCause::TooFarBehind);
+  }
+}
+
+std::size_t RoomServer::Consume(PeerId id, Peer& peer, std::span<const std::uint8_t> packet) {
+  if (peer.workPass != pass_) {
+    peer.workPass = pass_;
+    peer.workDone = 0;
+  }
   FrameReader reader(packet);
   RawFrame frame;
-  while (reader.Next(frame)) {
-    HandleFrame(id, *peer, frame);
-    if (!peer->connected) return;  // refused mid-packet
+  std::size_t used = 0;
+  while (peer.workDone < kFramesPerPass && reader.Next(frame)) {
+    ++peer.workDone;
+    used = static_cast<std::size_t>(frame.frame.data() + frame.frame.size() - packet.data());
+    HandleFrame(id, peer, frame);
+    if (!peer.connected) return packet.size();  // refused mid-packet
   }
-  if (reader.malformed()) Drop(id, *peer, "broken frame header; rest of packet ignored");
+  if (reader.malformed()) {
+    Drop(id, peer, "broken frame header; rest of packet ignored");
+    return packet.size();
+  }
+  return peer.workDone < kFramesPerPass ? packet.size() : used;
+}
+
+void RoomServer::DrainInboxes() {
+  std::size_t keep = 0;
+  for (std::size_t i = 0; i < backlog_.size(); ++i) {
+    const PeerId id = backlog_[i];
+    Peer& p = peers_[id];
+    while (p.connected && !p.inbox.empty()) {
+      std::vector<std::uint8_t>& front = p.inbox.front();
+      const std::size_t used = Consume(id, p, front);
+      if (!p.connected) break;
+      p.inboxBytes -= used;
+      if (used < front.size()) {
+        front.erase(front.begin(), front.begin() + static_cast<std::ptrdiff_t>(used));
+        break;  // this pass's share is spent
+      }
+      p.inbox.pop_front();
+    }
+    if (p.connected && !p.inbox.empty()) backlog_[keep++] = id;
+  }
+  backlog_.resize(keep);
 }
 
 void RoomServer::Drop(PeerId id, Peer& peer, std::string_view why) {
@@ -106,10 +171,11 @@ void RoomServer::HandleFrame(PeerId id, Peer& peer, const RawFrame& frame) {
   switch (frame.type) {
     case MessageType::JoinRandom: {
       if (room) return Drop(id, peer, "join while in a room");
+      if (!TakeJoinToken(peer)) return Kick(id, peer, DisconnectCause::JoinsTooOften);
       candidates_.clear();
       for (int r : pools_[peer.pool].rooms) {
         const Room& c = rooms_[r];
-        if (c.open && c.members.size() < c.maxPlayers && c.nextActor < kMaxActorNumber) candidates_.push_back(r);
+        if (c.open && c.members.size() < c.maxPlayers) candidates_.push_back(r);
       }
       if (candidates_.empty()) return SendMessage(id, NoRoomFoundMsg{});
       std::uniform_int_distribution<std::size_t> pick(0, candidates_.size() - 1);
@@ -117,6 +183,7 @@ void RoomServer::HandleFrame(PeerId id, Peer& peer, const RawFrame& frame) {
     }
     case MessageType::CreateRoom: {
       if (room) return Drop(id, peer, "create while in a room");
+      if (!TakeJoinToken(peer)) return Kick(id, peer, DisconnectCause::JoinsTooOften);
       return JoinRoom(id, peer, CreateRoom(peer.pool, std::get<CreateRoomMsg>(*msg).maxPlayers));
     }
     case MessageType::LeaveRoom:
@@ -159,8 +226,8 @@ void RoomServer::HandleHello(PeerId id, Peer& peer, std::span<const std::uint8_t
   }
   auto& hello = std::get<HelloMsg>(*msg);
   if (hello.protocolVersion != kProtocolVersion) {
-    log_("refused connection " + std::to_string(id) + ": protocol version " + std::to_string(hello.protocolVersion) +
-         ", this server speaks " + std::to_string(kProtocolVersion));
+    LogRefusal("refused connection " + std::to_string(id) + ": protocol version " +
+               std::to_string(hello.protocolVersion) + ", this server speaks " + std::to_string(kProtocolVersion));
     return Kick(id, peer, DisconnectCause::ProtocolMismatch);
   }
   ++stats_.messagesIn;
@@ -184,7 +251,22 @@ void RoomServer::HandleHello(PeerId id, Peer& peer, std::span<const std::uint8_t
   SendMessage(id, WelcomeMsg{config_.region});
 }
 
+bool RoomServer::TakeJoinToken(Peer& peer) {
+  const std::uint64_t now = clock_();
+  peer.joinTokens = std::min(config_.joinBurst, peer.joinTokens + static_cast<double>(now - peer.joinStampMs) *
+                                                                      config_.joinsPerSecond / 1000.0);
+  peer.joinStampMs = now;
+  if (peer.joinTokens < 1) return false;
+  peer.joinTokens -= 1;
+  return true;
+}
+
 void RoomServer::Kick(PeerId id, Peer& peer, DisconnectCause cause) {
+  if (cause == DisconnectCause::JoinsTooOften || cause == DisconnectCause::TooFarBehind)
+    LogRefusal("ended connection " + std::to_string(id) + ": " + DisconnectCauseName(cause));
+  // The refusal goes out now, not behind a replay the peer will never see the end of.
+  peer.replaying = false;
+  peer.held = {};
   SendMessage(id, RefusedMsg{cause});
   for (std::size_t ch = 0; ch < kChannelCount; ++ch) {
     if (peer.out[ch].empty()) continue;
@@ -255,7 +337,7 @@ void RoomServer::HandleRelay(PeerId id, Peer& peer, const RawFrame& frame) {
         return Drop(id, peer, "destroy of a view the sender does not own");
       ++stats_.messagesIn;
       toMembers(Channel::Reliable, false);
-      room.buffered.RemoveView(viewId);
+      ForgetViews(room, viewId, viewId);
       // Scene objects exist in every peer's copy of the map, so a joiner must hear of the destroy.
       if (owner == 0) Remember(id, peer, room, viewId);
       return;
@@ -277,7 +359,16 @@ void RoomServer::HandleRelay(PeerId id, Peer& peer, const RawFrame& frame) {
 
 void RoomServer::Remember(PeerId id, Peer& peer, Room& room, std::int32_t viewId) {
   // Live peers already have the message; only joiners miss out, and only in a runaway room.
-  if (!room.buffered.Append(viewId, scratch_)) Drop(id, peer, "room history full; not kept for joiners");
+  if (historyBytes_ + scratch_.size() > config_.historyBudget)
+    return Drop(id, peer, "the server's history budget is spent; not kept for joiners");
+  if (!room.buffered.Append(viewId, scratch_)) return Drop(id, peer, "room history full; not kept for joiners");
+  historyBytes_ += scratch_.size();
+}
+
+void RoomServer::ForgetViews(Room& room, std::int32_t first, std::int32_t last) {
+  const std::size_t before = room.buffered.bytes();
+  room.buffered.RemoveViewRange(first, last);
+  historyBytes_ -= before - room.buffered.bytes();
 }
 
 void RoomServer::ReleasePool(int index) {
@@ -305,13 +396,24 @@ int RoomServer::CreateRoom(int pool, std::uint8_t maxPlayers) {
   room.pool = pool;
   room.maxPlayers = maxPlayers;
   pools_[pool].rooms.push_back(index);
-  log_("room " + std::to_string(room.id) + " created");
+  roomLog_.Write(log_, clock_(), "room " + std::to_string(room.id) + " created");
   return index;
+}
+
+std::int32_t RoomServer::NextActor(Room& room) {
+  // Numbers go up as players join and wrap past the last one, skipping those in use, so
+  // churn never runs a room out of them. A leaver's views are gone from every peer and from
+  // the history before its number can come round again.
+  for (;;) {
+    const std::int32_t actor = room.nextActor;
+    room.nextActor = actor + 1 >= kMaxActorNumber ? 1 : actor + 1;
+    if (!FindMember(room, actor)) return actor;
+  }
 }
 
 void RoomServer::JoinRoom(PeerId id, Peer& peer, int roomIndex) {
   Room& room = rooms_[roomIndex];
-  const std::int32_t actor = room.nextActor++;
+  const std::int32_t actor = NextActor(room);
   room.members.push_back({id, actor});
   if (room.members.size() == 1) room.host = actor;
   peer.room = roomIndex;
@@ -327,11 +429,15 @@ void RoomServer::JoinRoom(PeerId id, Peer& peer, int roomIndex) {
   joined.properties = room.properties;
   SendMessage(id, joined);
   // The joiner's reliable channel carries the room first, then its history, so the history
-  // is applied in order before anything live.
-  room.buffered.ForEach([&](std::span<const std::uint8_t> f) {
-    Append(id, Channel::Reliable, f);
-    ++stats_.deliveries;
-  });
+  // is applied in order before anything live. The history is streamed from the log as the
+  // joiner's queue drains (see PumpReplays); live frames wait behind it.
+  if (room.buffered.size() > 0) {
+    peer.replaying = true;
+    peer.replayNext = 0;
+    peer.replayEnd = room.buffered.nextSeq();
+    peer.replayWindow = kFirstReplayWindow;
+    replaying_.push_back(id);
+  }
   SendToRoom(room, PlayerEnteredMsg{{actor, peer.name}}, id);
 }
 
@@ -341,10 +447,14 @@ void RoomServer::LeaveRoom(PeerId id, Peer& peer) {
   std::erase_if(room.members, [&](const Member& m) { return m.peer == id; });
   peer.room = -1;
   peer.actor = 0;
+  // What waited behind an unfinished replay belongs to the room the peer has left.
+  peer.replaying = false;
+  peer.held.clear();
   // The leaver's creations disappear on every peer, and with them their buffered history.
-  room.buffered.RemoveViewRange(actor * kViewIdsPerActor, actor * kViewIdsPerActor + kViewIdsPerActor - 1);
+  ForgetViews(room, actor * kViewIdsPerActor, actor * kViewIdsPerActor + kViewIdsPerActor - 1);
   if (room.members.empty()) {
-    log_("room " + std::to_string(room.id) + " closed");
+    roomLog_.Write(log_, clock_(), "room " + std::to_string(room.id) + " closed");
+    historyBytes_ -= room.buffered.bytes();
     std::erase(pools_[room.pool].rooms, static_cast<int>(&room - rooms_.data()));
     freeRooms_.push_back(static_cast<int>(&room - rooms_.data()));
     room = Room{};
@@ -377,6 +487,19 @@ void RoomServer::SendToRoom(const Room& room, const Message& m, PeerId except) {
 
 void RoomServer::Append(PeerId id, Channel channel, std::span<const std::uint8_t> frame) {
   Peer& p = peers_[id];
+  if (channel == Channel::Reliable && p.replaying) {
+    p.held.insert(p.held.end(), frame.begin(), frame.end());
+    if (!p.dirty) {
+      p.dirty = true;
+      dirty_.push_back(id);
+    }
+    return;
+  }
+  Queue(id, channel, frame);
+}
+
+void RoomServer::Queue(PeerId id, Channel channel, std::span<const std::uint8_t> frame) {
+  Peer& p = peers_[id];
   auto& buf = p.out[static_cast<std::size_t>(channel)];
   if (!buf.empty() && buf.size() + frame.size() > kMaxPacket[static_cast<std::size_t>(channel)]) {
     sink_.Send(id, channel, buf);
@@ -390,7 +513,51 @@ void RoomServer::Append(PeerId id, Channel channel, std::span<const std::uint8_t
   }
 }
 
+void RoomServer::PumpReplays() {
+  std::size_t keep = 0;
+  for (std::size_t i = 0; i < replaying_.size(); ++i) {
+    const PeerId id = replaying_[i];
+    Peer& p = peers_[id];
+    if (!p.connected || !p.replaying) continue;
+    const BufferedLog& log = rooms_[p.room].buffered;
+    const std::size_t queued = sink_.Queued(id) + p.out[0].size();
+    if (queued * 2 <= p.replayWindow && p.replayNext > 0) p.replayWindow = std::min(kReplayWindow, p.replayWindow * 2);
+    if (queued < p.replayWindow) {
+      const std::size_t budget = p.replayWindow - queued;
+      std::size_t sent = 0;
+      p.replayNext = log.VisitFrom(p.replayNext, p.replayEnd, [&](std::span<const std::uint8_t> f) {
+        Queue(id, Channel::Reliable, f);
+        ++stats_.deliveries;
+        sent += f.size();
+        return sent < budget;
+      });
+    }
+    if (p.replayNext >= p.replayEnd) {
+      EndReplay(id, p);
+      continue;
+    }
+    if (!p.dirty) {  // not drained yet: look again next pass
+      p.dirty = true;
+      dirty_.push_back(id);
+    }
+    replaying_[keep++] = id;
+  }
+  replaying_.resize(keep);
+}
+
+void RoomServer::EndReplay(PeerId id, Peer& peer) {
+  peer.replaying = false;
+  std::vector<std::uint8_t> held;
+  held.swap(peer.held);
+  FrameReader reader(held);
+  RawFrame frame;
+  while (reader.Next(frame)) Queue(id, Channel::Reliable, frame.frame);
+}
+
 void RoomServer::Flush() {
+  DrainInboxes();
+  PumpReplays();
+  behind_.clear();
   for (PeerId id : dirty_) {
     Peer& p = peers_[id];
     p.dirty = false;
@@ -401,8 +568,15 @@ void RoomServer::Flush() {
       ++stats_.packetsOut;
       p.out[ch].clear();
     }
+    if (sink_.Queued(id) + p.held.size() > config_.maxQueuedPerPeer) behind_.push_back(id);
   }
   dirty_.clear();
+  for (PeerId id : behind_)
+    if (Peer* p = Find(id)) Kick(id, *p, DisconnectCause::TooFarBehind);
+  const std::uint64_t now = clock_();
+  roomLog_.Tick(log_, now);
+  refusalLog_.Tick(log_, now);
+  ++pass_;
 }
 
 }  // namespace stackup::net

@@ -4,7 +4,11 @@
 // remote calls and creations. The ENet loop and the in-process hub feed it connections
 // and packets and carry its output. Everything from a peer is validated; a malformed or
 // unauthorised message is dropped and logged, and nothing else is disturbed.
+// Work and memory are bounded per connection: a joiner's history is streamed from the
+// room's log as its queue drains, one pass handles at most a share of one connection's
+// frames, and a connection that lets too much pile up towards it is ended.
 #include <array>
+#include <deque>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -16,6 +20,7 @@
 #include "net/protocol/MessageCodec.h"
 #include "net/protocol/Messages.h"
 #include "net/server/BufferedLog.h"
+#include "net/server/LogThrottle.h"
 #include "net/server/ServerConfig.h"
 #include "net/server/ServerSink.h"
 
@@ -26,11 +31,22 @@ struct ServerStats {
   std::uint64_t deliveries = 0;    // relayed frames handed to recipients (one per recipient)
   std::uint64_t dropped = 0;       // frames refused as malformed or not allowed
   std::uint64_t packetsOut = 0;    // packets handed to the sink
+  std::uint64_t deferredPackets = 0;  // packets (or their rest) left for a later pass by the per-connection share
 };
 
 class RoomServer {
  public:
-  RoomServer(ServerConfig config, ServerSink& sink, LogSink log);
+  // Frames of one connection handled in one pass; the rest wait for the next pass.
+  static constexpr std::size_t kFramesPerPass = 2048;
+  // History bytes queued towards a joiner at a time; the next piece follows as it drains.
+  // The first piece is small and the window doubles each time it has drained, so a joiner
+  // that leaves at once (or never acknowledges) costs little, and a real one soon streams
+  // at full width.
+  static constexpr std::size_t kFirstReplayWindow = 16u << 10;
+  static constexpr std::size_t kReplayWindow = 256u << 10;
+
+  // `clock` defaults to the steady clock.
+  RoomServer(ServerConfig config, ServerSink& sink, LogSink log, ServerClock clock = {});
   RoomServer(const RoomServer&) = delete;
   RoomServer& operator=(const RoomServer&) = delete;
 
@@ -41,8 +57,11 @@ class RoomServer {
   void OnReceive(PeerId peer, Channel channel, std::span<const std::uint8_t> packet);
   // The connection ended (either side); the peer leaves its room.
   void OnDisconnect(PeerId peer);
-  // Hand every batched packet to the sink; call once per service loop.
+  // Finish the pass: work left from busy connections, the next piece of each replay, every
+  // batched packet to the sink, and connections too far behind ended; once per service loop.
   void Flush();
+  // A line about a refused connection, through the same throttle as the server's own.
+  void LogRefusal(std::string_view line);
 
   const ServerConfig& config() const { return config_; }
   const ServerStats& stats() const { return stats_; }
@@ -50,6 +69,8 @@ class RoomServer {
   std::size_t roomCount() const;
   // Pools (application identifier and version pairs) that still have a connection.
   std::size_t poolCount() const { return poolIndex_.size(); }
+  // Bytes of history held over all rooms.
+  std::size_t historyBytes() const { return historyBytes_; }
 
  private:
   struct Peer {
@@ -62,6 +83,19 @@ class RoomServer {
     std::array<std::vector<std::uint8_t>, kChannelCount> out;
     bool dirty = false;
     std::uint32_t malformedLogged = 0;
+    // The room's history streamed to this joiner: entries [replayNext, replayEnd) of the log.
+    bool replaying = false;
+    std::uint64_t replayNext = 0;
+    std::uint64_t replayEnd = 0;
+    std::size_t replayWindow = 0;
+    std::vector<std::uint8_t> held;  // live reliable frames waiting for the replay to end
+    // Packets (or their rest) past this connection's share of a pass, in arrival order.
+    std::deque<std::vector<std::uint8_t>> inbox;
+    std::size_t inboxBytes = 0;
+    std::uint64_t workPass = 0;
+    std::size_t workDone = 0;
+    double joinTokens = 0;
+    std::uint64_t joinStampMs = 0;
   };
   struct Member {
     PeerId peer;
@@ -86,6 +120,16 @@ class RoomServer {
   };
 
   Peer* Find(PeerId peer);
+  // Handle frames of one packet until the connection's share of this pass is spent; the
+  // number of bytes handled (all of them when the packet ended or was given up).
+  std::size_t Consume(PeerId id, Peer& peer, std::span<const std::uint8_t> packet);
+  void DrainInboxes();
+  void PumpReplays();
+  void EndReplay(PeerId id, Peer& peer);
+  bool TakeJoinToken(Peer& peer);
+  std::int32_t NextActor(Room& room);
+  // Forget a range of views' history and keep the server-wide total in step.
+  void ForgetViews(Room& room, std::int32_t first, std::int32_t last);
   void HandleFrame(PeerId id, Peer& peer, const RawFrame& frame);
   void HandleHello(PeerId id, Peer& peer, std::span<const std::uint8_t> body);
   // Rpc, Instantiate, Destroy, State: checked in place, stamped and copied to recipients.
@@ -103,12 +147,23 @@ class RoomServer {
 
   void SendMessage(PeerId id, const Message& m);
   void SendToRoom(const Room& room, const Message& m, PeerId except);
+  // Queue a frame for a peer; a joiner's live reliable frames wait behind its replay.
   void Append(PeerId id, Channel channel, std::span<const std::uint8_t> frame);
+  // Queue a frame into the peer's outgoing packet, handing full packets to the sink.
+  void Queue(PeerId id, Channel channel, std::span<const std::uint8_t> frame);
   const Member* FindMember(const Room& room, std::int32_t actor) const;
 
   ServerConfig config_;
   ServerSink& sink_;
   LogSink log_;
+  ServerClock clock_;
+  LogThrottle roomLog_{"room", 20, 1000};
+  LogThrottle refusalLog_{"refused-connection", 20, 1000};
+  std::vector<PeerId> replaying_;
+  std::vector<PeerId> backlog_;
+  std::vector<PeerId> behind_;
+  std::uint64_t pass_ = 1;
+  std::size_t historyBytes_ = 0;
   std::mt19937_64 rng_;
   std::vector<Peer> peers_;
   std::vector<PeerId> dirty_;

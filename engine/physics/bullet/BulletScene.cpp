@@ -90,8 +90,7 @@ struct BulletScene::Impl {
     OwnedShape shape;
     btTransform local = btTransform::getIdentity();
     Material material;
-    std::int32_t ownerBody = -1;
-    bool live = false;
+    SlotHandle ownerBody;
   };
   struct BodyRec {
     std::unique_ptr<btRigidBody> body;
@@ -103,13 +102,11 @@ struct BulletScene::Impl {
     btTransform principal = btTransform::getIdentity();  // centre of mass frame in the object frame
     btVector3 unitInertia{0.1f, 0.1f, 0.1f};             // inertia per kilogram
     BodySpec desc;
-    bool live = false;
   };
   struct JointRec {
     std::unique_ptr<btTypedConstraint> constraint;
-    std::int32_t a = -1, b = -1;
+    SlotHandle a, b;
     bool inWorld = false;
-    bool live = false;
   };
 
   class Dispatcher : public btCollisionDispatcher {
@@ -172,25 +169,24 @@ struct BulletScene::Impl {
   btVector3 gravity{0, -9.81f, 0};
   std::function<bool(std::uint32_t, std::uint32_t)> contactFilter;
 
-  std::vector<ObjectRec> objects;
-  std::vector<BodyRec> bodies;
-  std::vector<JointRec> joints;
-  std::vector<Id> freeObjects, freeBodies, freeJoints;
+  SlotMap<ObjectRec> objects;
+  SlotMap<BodyRec> bodies;
+  SlotMap<JointRec> joints;
 
   // Integrate this step's forces into each dragged body's velocity, then keep 1 - drag*dt of
   // it; the forces are spent, so Bullet's own integration adds nothing on top.
   void ApplyDrag(btScalar dt) {
-    for (auto& b : bodies) {
-      if (!b.live || b.desc.kinematic || (b.desc.drag <= 0 && b.desc.angularDrag <= 0)) continue;
+    bodies.ForEach([&](SlotHandle, BodyRec& b) {
+      if (b.desc.kinematic || (b.desc.drag <= 0 && b.desc.angularDrag <= 0)) return;
       btRigidBody& body = *b.body;
-      if (!body.isActive() || body.getInvMass() == 0) continue;
+      if (!body.isActive() || body.getInvMass() == 0) return;
       const btScalar keep = std::max<btScalar>(0, 1 - b.desc.drag * dt);
       const btScalar keepAngular = std::max<btScalar>(0, 1 - b.desc.angularDrag * dt);
       body.setLinearVelocity((body.getLinearVelocity() + body.getTotalForce() * (body.getInvMass() * dt)) * keep);
       body.setAngularVelocity((body.getAngularVelocity() + body.getInvInertiaTensorWorld() * body.getTotalTorque() * dt) *
                               keepAngular);
       body.clearForces();
-    }
+    });
   }
 
   Impl() {
@@ -200,12 +196,11 @@ struct BulletScene::Impl {
   }
 
   ~Impl() {
-    for (auto& j : joints)
-      if (j.live && j.inWorld) world.removeConstraint(j.constraint.get());
-    for (auto& b : bodies)
-      if (b.live) world.removeRigidBody(b.body.get());
-    for (auto& o : objects)
-      if (o.live) world.removeCollisionObject(o.object.get());
+    joints.ForEach([&](SlotHandle, JointRec& j) {
+      if (j.inWorld) world.removeConstraint(j.constraint.get());
+    });
+    bodies.ForEach([&](SlotHandle, BodyRec& b) { world.removeRigidBody(b.body.get()); });
+    objects.ForEach([&](SlotHandle, ObjectRec& o) { world.removeCollisionObject(o.object.get()); });
   }
 
   static bool IsTrigger(const btCollisionObject* o) { return o->getUserIndex() == kTrigger; }
@@ -219,8 +214,9 @@ struct BulletScene::Impl {
     if (ta || tb) {
       const btCollisionObject* trig = ta ? a : b;
       const btCollisionObject* other = ta ? b : a;
-      const ObjectRec& rec = objects[static_cast<std::size_t>(trig->getUserIndex2())];
-      return !(other->getUserIndex() == kBody && other->getUserIndex2() == rec.ownerBody);
+      const ObjectRec& rec = objects[static_cast<std::uint32_t>(trig->getUserIndex2())];
+      return !(other->getUserIndex() == kBody && rec.ownerBody.valid() &&
+               static_cast<std::uint32_t>(other->getUserIndex2()) == rec.ownerBody.index);
     }
     return IsDynamic(a) || IsDynamic(b);
   }
@@ -228,12 +224,12 @@ struct BulletScene::Impl {
   // Tag and material of the shape behind a contact; false when the body has no such child.
   bool ShapeOf(const btCollisionObject* o, int index, std::uint32_t& tag, Material& m) const {
     if (o->getUserIndex() != kBody) {
-      const ObjectRec& r = objects[static_cast<std::size_t>(o->getUserIndex2())];
+      const ObjectRec& r = objects[static_cast<std::uint32_t>(o->getUserIndex2())];
       tag = static_cast<std::uint32_t>(o->getUserIndex3());
       m = r.material;
       return true;
     }
-    const BodyRec& b = bodies[static_cast<std::size_t>(o->getUserIndex2())];
+    const BodyRec& b = bodies[static_cast<std::uint32_t>(o->getUserIndex2())];
     if (index < 0 || static_cast<std::size_t>(index) >= b.childTags.size()) return false;
     tag = b.childTags[static_cast<std::size_t>(index)];
     m = b.childMaterials[static_cast<std::size_t>(index)];
@@ -245,7 +241,7 @@ struct BulletScene::Impl {
     auto tagsOf = [&](const btCollisionObject* o) {
       std::vector<std::uint32_t> t;
       if (o->getUserIndex() != kBody) t.push_back(static_cast<std::uint32_t>(o->getUserIndex3()));
-      else t = bodies[static_cast<std::size_t>(o->getUserIndex2())].childTags;
+      else t = bodies[static_cast<std::uint32_t>(o->getUserIndex2())].childTags;
       return t;
     };
     for (std::uint32_t x : tagsOf(a))
@@ -272,10 +268,13 @@ struct BulletScene::Impl {
         } else {
           // Predictive (swept) contacts do not say which child they came from.
           allowed = AnyAllowed(a, b);
-          if (!ka) ma = a->getUserIndex() == kBody && !bodies[a->getUserIndex2()].childMaterials.empty()
-                            ? bodies[a->getUserIndex2()].childMaterials[0] : Material{};
-          if (!kb) mb = b->getUserIndex() == kBody && !bodies[b->getUserIndex2()].childMaterials.empty()
-                            ? bodies[b->getUserIndex2()].childMaterials[0] : Material{};
+          const auto bodyAt = [&](const btCollisionObject* o) -> const BodyRec& {
+            return bodies[static_cast<std::uint32_t>(o->getUserIndex2())];
+          };
+          if (!ka) ma = a->getUserIndex() == kBody && !bodyAt(a).childMaterials.empty()
+                            ? bodyAt(a).childMaterials[0] : Material{};
+          if (!kb) mb = b->getUserIndex() == kBody && !bodyAt(b).childMaterials.empty()
+                            ? bodyAt(b).childMaterials[0] : Material{};
         }
         if (!allowed) {
           m->removeContactPoint(j);
@@ -297,8 +296,9 @@ struct BulletScene::Impl {
     }
   }
 
-  BodyRec& Body(Id id) { return bodies[static_cast<std::size_t>(id)]; }
-  const BodyRec& Body(Id id) const { return bodies[static_cast<std::size_t>(id)]; }
+  // The body of `id`, or nullptr for a stale handle.
+  BodyRec* Body(Id id) { return bodies.Get(id); }
+  const BodyRec* Body(Id id) const { return bodies.Get(id); }
 
   void ApplyMass(BodyRec& b) {
     btRigidBody& body = *b.body;
@@ -377,41 +377,34 @@ struct BulletScene::Impl {
   }
 
   void DetachJointsOf(Id body) {
-    for (auto& j : joints)
-      if (j.live && j.inWorld && (j.a == body || j.b == body)) {
+    joints.ForEach([&](SlotHandle, JointRec& j) {
+      if (j.inWorld && (j.a == body || j.b == body)) {
         world.removeConstraint(j.constraint.get());
         j.inWorld = false;
       }
-  }
-
-  template <class T>
-  static Id Allocate(std::vector<T>& v, std::vector<Id>& freeList) {
-    if (!freeList.empty()) {
-      const Id id = freeList.back();
-      freeList.pop_back();
-      v[static_cast<std::size_t>(id)] = T{};
-      return id;
-    }
-    v.emplace_back();
-    return static_cast<Id>(v.size() - 1);
+    });
   }
 
   Id AddJoint(std::unique_ptr<btTypedConstraint> c, const JointFrames& f) {
-    const Id id = Allocate(joints, freeJoints);
-    JointRec& j = joints[static_cast<std::size_t>(id)];
+    const Id id = joints.Insert(JointRec{});
+    JointRec& j = joints[id.index];
     j.constraint = std::move(c);
     j.a = f.bodyA;
     j.b = f.bodyB;
-    j.live = true;
     j.inWorld = true;
     world.addConstraint(j.constraint.get(), !f.collide);
-    Body(f.bodyA).body->activate(true);
+    if (BodyRec* a = Body(f.bodyA)) a->body->activate(true);
     return id;
   }
 
-  btRigidBody& JointBody(Id id) { return id >= 0 ? *Body(id).body : anchor; }
+  // A joint's end: the body, or the fixed anchor for none (a stale handle included).
+  btRigidBody& JointBody(Id id) {
+    BodyRec* b = Body(id);
+    return b ? *b->body : anchor;
+  }
   btTransform JointFrame(Id id, const Pose& p) {
-    return id >= 0 ? Body(id).principal.inverse() * ToBt(p) : ToBt(p);
+    const BodyRec* b = Body(id);
+    return b ? b->principal.inverse() * ToBt(p) : ToBt(p);
   }
 };
 
@@ -421,8 +414,9 @@ BulletScene::~BulletScene() = default;
 void BulletScene::SetGravity(const Vec3& g) {
   impl_->gravity = ToBt(g);
   impl_->world.setGravity(impl_->gravity);
-  for (auto& b : impl_->bodies)
-    if (b.live && b.desc.useGravity) b.body->setGravity(impl_->gravity);
+  impl_->bodies.ForEach([&](SlotHandle, Impl::BodyRec& b) {
+    if (b.desc.useGravity) b.body->setGravity(impl_->gravity);
+  });
 }
 
 void BulletScene::SetContactFilter(std::function<bool(std::uint32_t, std::uint32_t)> filter) {
@@ -432,17 +426,17 @@ void BulletScene::SetContactFilter(std::function<bool(std::uint32_t, std::uint32
 // --- objects ---------------------------------------------------------------------------------
 
 BulletScene::Id BulletScene::AddObject(const ObjectSpec& desc) {
-  const Id id = Impl::Allocate(impl_->objects, impl_->freeObjects);
-  auto& o = impl_->objects[static_cast<std::size_t>(id)];
+  const Id id = impl_->objects.Insert(Impl::ObjectRec{});
+  auto& o = impl_->objects[id.index];
   o.shape = MakeShape(desc.shape);
   o.local = ToBt(desc.shape.local);
   o.material = desc.material;
-  o.ownerBody = desc.trigger ? desc.ownerBody : -1;
+  o.ownerBody = desc.trigger ? desc.ownerBody : SlotHandle{};
   o.object = std::make_unique<btCollisionObject>();
   o.object->setCollisionShape(o.shape.shape.get());
   o.object->setWorldTransform(ToBt(desc.pose) * o.local);
   o.object->setUserIndex(desc.trigger ? kTrigger : kStatic);
-  o.object->setUserIndex2(id);
+  o.object->setUserIndex2(static_cast<int>(id.index));
   o.object->setUserIndex3(static_cast<int>(desc.tag));
   o.object->setFriction(desc.material.friction);
   o.object->setRestitution(desc.material.bounciness);
@@ -453,52 +447,53 @@ BulletScene::Id BulletScene::AddObject(const ObjectSpec& desc) {
     o.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
     o.object->forceActivationState(ISLAND_SLEEPING);  // skipped by the per-step box update
   }
-  o.live = true;
   impl_->world.addCollisionObject(o.object.get(), 1, -1);
   return id;
 }
 
 void BulletScene::SetObjectPose(Id id, const Pose& pose) {
-  auto& o = impl_->objects[static_cast<std::size_t>(id)];
+  Impl::ObjectRec* found = impl_->objects.Get(id);
+  if (!found) return;
+  auto& o = *found;
   impl_->WakeTouching(o.object.get());
   o.object->setWorldTransform(ToBt(pose) * o.local);
   impl_->world.updateSingleAabb(o.object.get());
 }
 
 void BulletScene::RemoveObject(Id id) {
-  auto& o = impl_->objects[static_cast<std::size_t>(id)];
-  if (!o.live) return;
-  impl_->WakeTouching(o.object.get());
-  impl_->world.removeCollisionObject(o.object.get());
-  o = Impl::ObjectRec{};
-  impl_->freeObjects.push_back(id);
+  Impl::ObjectRec* o = impl_->objects.Get(id);
+  if (!o) return;
+  impl_->WakeTouching(o->object.get());
+  impl_->world.removeCollisionObject(o->object.get());
+  impl_->objects.Erase(id);
 }
 
 // --- bodies ------------------------------------------------------------------------------------
 
 BulletScene::Id BulletScene::AddBody(const BodySpec& desc, std::span<const BodyChild> children, const Pose& objectPose) {
-  const Id id = Impl::Allocate(impl_->bodies, impl_->freeBodies);
-  auto& b = impl_->Body(id);
+  const Id id = impl_->bodies.Insert(Impl::BodyRec{});
+  auto& b = impl_->bodies[id.index];
   b.desc = desc;
   impl_->BuildShapes(b, children);
   btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, impl_->ShapeOfBody(b), b.unitInertia);
   info.m_startWorldTransform = ToBt(objectPose) * b.principal;
   b.body = std::make_unique<btRigidBody>(info);
   b.body->setUserIndex(kBody);
-  b.body->setUserIndex2(id);
+  b.body->setUserIndex2(static_cast<int>(id.index));
   b.body->setUserIndex3(static_cast<int>(desc.tag));
   b.body->setSleepingThresholds(0.1f, 0.1f);
   b.body->setFriction(0.6f);
   impl_->ApplyMass(b);
   impl_->ConfigureCcd(b);
-  b.live = true;
   impl_->world.addRigidBody(b.body.get(), 1, -1);
   impl_->ApplyMass(b);  // adding resets gravity
   return id;
 }
 
 void BulletScene::RebuildBody(Id id, const BodySpec& desc, std::span<const BodyChild> children, const Pose& objectPose) {
-  auto& b = impl_->Body(id);
+  auto* found = impl_->Body(id);
+  if (!found) return;
+  auto& b = *found;
   impl_->DetachJointsOf(id);
   const btVector3 v = b.body->getLinearVelocity(), w = b.body->getAngularVelocity();
   const int state = b.body->getActivationState();
@@ -521,7 +516,9 @@ void BulletScene::RebuildBody(Id id, const BodySpec& desc, std::span<const BodyC
 }
 
 void BulletScene::SetBodySpec(Id id, const BodySpec& desc) {
-  auto& b = impl_->Body(id);
+  auto* found = impl_->Body(id);
+  if (!found) return;
+  auto& b = *found;
   const bool kindChanged = desc.kinematic != b.desc.kinematic;
   if (kindChanged) impl_->world.removeRigidBody(b.body.get());
   b.desc = desc;
@@ -535,88 +532,117 @@ void BulletScene::SetBodySpec(Id id, const BodySpec& desc) {
 }
 
 void BulletScene::RemoveBody(Id id) {
-  auto& b = impl_->Body(id);
-  if (!b.live) return;
+  Impl::BodyRec* b = impl_->Body(id);
+  if (!b) return;
   impl_->DetachJointsOf(id);
-  impl_->WakeTouching(b.body.get());
-  impl_->world.removeRigidBody(b.body.get());
-  b = Impl::BodyRec{};
-  impl_->freeBodies.push_back(id);
+  impl_->WakeTouching(b->body.get());
+  impl_->world.removeRigidBody(b->body.get());
+  impl_->bodies.Erase(id);
 }
 
 Pose BulletScene::BodyPose(Id id) const {
-  const auto& b = impl_->Body(id);
+  const auto* found = impl_->Body(id);
+  if (!found) return {};
+  const auto& b = *found;
   return FromBt(b.body->getWorldTransform() * b.principal.inverse());
 }
 
 void BulletScene::TeleportBody(Id id, const Pose& pose) {
-  auto& b = impl_->Body(id);
+  auto* found = impl_->Body(id);
+  if (!found) return;
+  auto& b = *found;
   b.body->setCenterOfMassTransform(ToBt(pose) * b.principal);
   if (!b.desc.kinematic) b.body->activate(true);
   impl_->world.updateSingleAabb(b.body.get());
 }
 
 void BulletScene::MoveKinematic(Id id, const Pose& pose) {
-  auto& b = impl_->Body(id);
+  auto* found = impl_->Body(id);
+  if (!found) return;
+  auto& b = *found;
   b.body->setWorldTransform(ToBt(pose) * b.principal);
   impl_->world.updateSingleAabb(b.body.get());
 }
 
-Vec3 BulletScene::LinearVelocity(Id id) const { return FromBt(impl_->Body(id).body->getLinearVelocity()); }
-Vec3 BulletScene::AngularVelocity(Id id) const { return FromBt(impl_->Body(id).body->getAngularVelocity()); }
+Vec3 BulletScene::LinearVelocity(Id id) const {
+  const auto* b = impl_->Body(id);
+  return b ? FromBt(b->body->getLinearVelocity()) : Vec3{};
+}
+Vec3 BulletScene::AngularVelocity(Id id) const {
+  const auto* b = impl_->Body(id);
+  return b ? FromBt(b->body->getAngularVelocity()) : Vec3{};
+}
 
 void BulletScene::SetLinearVelocity(Id id, const Vec3& v) {
-  auto& b = impl_->Body(id);
+  auto* found = impl_->Body(id);
+  if (!found) return;
+  auto& b = *found;
   if (b.desc.kinematic) return;
   b.body->setLinearVelocity(ToBt(v));
   if (v.SqrMagnitude() > 0) b.body->activate(true);
 }
 
 void BulletScene::SetAngularVelocity(Id id, const Vec3& w) {
-  auto& b = impl_->Body(id);
+  auto* found = impl_->Body(id);
+  if (!found) return;
+  auto& b = *found;
   if (b.desc.kinematic) return;
   b.body->setAngularVelocity(ToBt(w));
   if (w.SqrMagnitude() > 0) b.body->activate(true);
 }
 
 void BulletScene::AddForce(Id id, const Vec3& f) {
-  auto& b = *impl_->Body(id).body;
+  auto* found = impl_->Body(id);
+  if (!found) return;
+  auto& b = *found->body;
   b.applyCentralForce(ToBt(f));
   b.activate(true);
 }
 
 void BulletScene::AddImpulse(Id id, const Vec3& j) {
-  auto& b = *impl_->Body(id).body;
+  auto* found = impl_->Body(id);
+  if (!found) return;
+  auto& b = *found->body;
   b.applyCentralImpulse(ToBt(j));
   b.activate(true);
 }
 
 void BulletScene::AddForceAtPoint(Id id, const Vec3& f, const Vec3& point) {
-  auto& b = *impl_->Body(id).body;
+  auto* found = impl_->Body(id);
+  if (!found) return;
+  auto& b = *found->body;
   b.applyForce(ToBt(f), ToBt(point) - b.getCenterOfMassPosition());
   b.activate(true);
 }
 
 void BulletScene::AddImpulseAtPoint(Id id, const Vec3& j, const Vec3& point) {
-  auto& b = *impl_->Body(id).body;
+  auto* found = impl_->Body(id);
+  if (!found) return;
+  auto& b = *found->body;
   b.applyImpulse(ToBt(j), ToBt(point) - b.getCenterOfMassPosition());
   b.activate(true);
 }
 
 void BulletScene::AddTorque(Id id, const Vec3& t) {
-  auto& b = *impl_->Body(id).body;
+  auto* found = impl_->Body(id);
+  if (!found) return;
+  auto& b = *found->body;
   b.applyTorque(ToBt(t));
   b.activate(true);
 }
 
 void BulletScene::AddAngularImpulse(Id id, const Vec3& l) {
-  auto& b = *impl_->Body(id).body;
+  auto* found = impl_->Body(id);
+  if (!found) return;
+  auto& b = *found->body;
   b.applyTorqueImpulse(ToBt(l));
   b.activate(true);
 }
 
 Vec3 BulletScene::InertiaTimes(Id id, const Vec3& v) const {
-  const auto& b = *impl_->Body(id).body;
+  const auto* found = impl_->Body(id);
+  if (!found) return {};
+  const auto& b = *found->body;
   const btVector3 inv = b.getInvInertiaDiagLocal();
   const btMatrix3x3& r = b.getCenterOfMassTransform().getBasis();
   btVector3 local = r.transpose() * ToBt(v);
@@ -624,30 +650,44 @@ Vec3 BulletScene::InertiaTimes(Id id, const Vec3& v) const {
   return FromBt(r * local);
 }
 
-Vec3 BulletScene::CenterOfMass(Id id) const { return FromBt(impl_->Body(id).body->getCenterOfMassPosition()); }
+Vec3 BulletScene::CenterOfMass(Id id) const {
+  const auto* b = impl_->Body(id);
+  return b ? FromBt(b->body->getCenterOfMassPosition()) : Vec3{};
+}
 
 Vec3 BulletScene::PointVelocity(Id id, const Vec3& point) const {
-  const auto& b = *impl_->Body(id).body;
+  const auto* found = impl_->Body(id);
+  if (!found) return {};
+  const auto& b = *found->body;
   return FromBt(b.getVelocityInLocalPoint(ToBt(point) - b.getCenterOfMassPosition()));
 }
 
 double BulletScene::ImpulseDenominator(Id id, const Vec3& point, const Vec3& n) const {
-  const auto& b = *impl_->Body(id).body;
+  const auto* found = impl_->Body(id);
+  if (!found) return 0;
+  const auto& b = *found->body;
   if (b.getInvMass() == 0) return 0;
   return b.computeImpulseDenominator(ToBt(point), ToBt(n));
 }
 
 void BulletScene::Sleep(Id id) {
-  auto& b = impl_->Body(id);
+  auto* found = impl_->Body(id);
+  if (!found) return;
+  auto& b = *found;
   if (b.desc.kinematic) return;
   b.body->setLinearVelocity(btVector3(0, 0, 0));
   b.body->setAngularVelocity(btVector3(0, 0, 0));
   b.body->setActivationState(ISLAND_SLEEPING);
 }
 
-void BulletScene::WakeUp(Id id) { impl_->Body(id).body->activate(true); }
+void BulletScene::WakeUp(Id id) {
+  if (auto* b = impl_->Body(id)) b->body->activate(true);
+}
 
-bool BulletScene::IsSleeping(Id id) const { return impl_->Body(id).body->getActivationState() == ISLAND_SLEEPING; }
+bool BulletScene::IsSleeping(Id id) const {
+  const auto* b = impl_->Body(id);
+  return !b || b->body->getActivationState() == ISLAND_SLEEPING;
+}
 
 // --- joints ------------------------------------------------------------------------------------
 
@@ -659,8 +699,9 @@ BulletScene::Id BulletScene::AddHinge(const JointFrames& f, bool useLimits, floa
 }
 
 float BulletScene::HingeAngle(Id id) const {
-  const auto& j = impl_->joints[static_cast<std::size_t>(id)];
-  auto* h = static_cast<btHingeConstraint*>(j.constraint.get());
+  const Impl::JointRec* j = impl_->joints.Get(id);
+  if (!j) return 0;
+  auto* h = static_cast<btHingeConstraint*>(j->constraint.get());
   return h->getHingeAngle() / kDegToRad;
 }
 
@@ -682,14 +723,12 @@ BulletScene::Id BulletScene::AddFixed(const JointFrames& f) {
 }
 
 void BulletScene::RemoveJoint(Id id) {
-  if (id < 0 || static_cast<std::size_t>(id) >= impl_->joints.size()) return;
-  auto& j = impl_->joints[static_cast<std::size_t>(id)];
-  if (!j.live) return;
-  if (j.inWorld) impl_->world.removeConstraint(j.constraint.get());
-  if (j.a >= 0 && impl_->Body(j.a).live) impl_->Body(j.a).body->activate(true);
-  if (j.b >= 0 && impl_->Body(j.b).live) impl_->Body(j.b).body->activate(true);
-  j = Impl::JointRec{};
-  impl_->freeJoints.push_back(id);
+  Impl::JointRec* j = impl_->joints.Get(id);
+  if (!j) return;
+  if (j->inWorld) impl_->world.removeConstraint(j->constraint.get());
+  if (Impl::BodyRec* a = impl_->Body(j->a)) a->body->activate(true);
+  if (Impl::BodyRec* b = impl_->Body(j->b)) b->body->activate(true);
+  impl_->joints.Erase(id);
 }
 
 // --- stepping ----------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/SlotMap.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
 
@@ -43,7 +44,7 @@ struct ObjectSpec {
   Pose pose;                       // object pose (the shape's local pose applies on top)
   bool trigger = false;
   std::uint32_t tag = 0;           // reported back in contacts and candidate searches
-  std::int32_t ownerBody = -1;     // a trigger never reports the body it rides on
+  SlotHandle ownerBody;            // a trigger never reports the body it rides on
   Material material;
 };
 
@@ -68,8 +69,8 @@ struct BodySpec {
 // Joint frames in each body's object frame (the second one in world space when it has no
 // body). The frames coincide in the rest pose the joint holds or measures from.
 struct JointFrames {
-  std::int32_t bodyA = -1;
-  std::int32_t bodyB = -1;
+  SlotHandle bodyA;  // none: the world
+  SlotHandle bodyB;
   Pose inA, inB;
   bool collide = false;
 };
@@ -90,7 +91,10 @@ struct StockRayHit {
 
 class BulletScene {
  public:
-  using Id = std::int32_t;
+  // Objects, bodies and joints are named by slot handles: a handle to something removed is
+  // stale, and every call with one does nothing (or answers a default) instead of reaching
+  // whatever took its slot.
+  using Id = SlotHandle;
 
   BulletScene();
   ~BulletScene();

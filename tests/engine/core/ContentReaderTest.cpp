@@ -83,6 +83,20 @@ TEST(ContentReaderTest, DeepNestingIsAnErrorNotACrash) {
   EXPECT_NE(s.message.find("records[0].x: unknown key"), std::string::npos) << s.message;
 }
 
+// The library refuses a number past a double's range with an exception of another kind than
+// its syntax errors; that must be a refusal with the place too, not an escaped exception.
+TEST(ContentReaderTest, ANumberPastADoubleIsRefusedNotThrown) {
+  for (const char* big : {"1e77777", "-1e400"}) {
+    const std::string text = std::string("{\"records\": [\n{\"name\": \"a\", \"count\": ") + big + "}]}";
+    Record r;
+    const LoadStatus s = ReadRecord(text, r);
+    EXPECT_FALSE(s.ok) << big;
+    EXPECT_EQ(s.problem, LoadProblem::Syntax) << big;
+    EXPECT_EQ(s.message.rfind("table.json:2:", 0), 0u) << s.message;
+    EXPECT_NE(s.message.find("number overflow"), std::string::npos) << s.message;
+  }
+}
+
 TEST(ContentReaderTest, MissingFileNamesWhatWasRead) {
   const LoadStatus s = ReadContent("/nonexistent/guns.json", "gun table", [](ContentReader&, const Json&) {});
   EXPECT_FALSE(s.ok);

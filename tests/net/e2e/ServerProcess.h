@@ -17,6 +17,7 @@ class ServerProcess {
   // Start with these extra flags on a free port; false when it does not report listening.
   bool Start(const std::vector<std::string>& flags);
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
   // Send `signal` and wait for the exit; the exit status (or -1 on a crash or timeout).
   int Stop(int signal);
   // Everything the server wrote to stderr so far.

@@ -3,81 +3,10 @@
 // that breaks the rules, which a real client never does.
 #include <gtest/gtest.h>
 
-#include <map>
-
-#include "net/server/RoomServer.h"
+#include "tests/net/server/RoomServerFixture.h"
 
 namespace stackup::net {
 namespace {
-
-class RecordingSink : public ServerSink {
- public:
-  struct Packet {
-    Channel channel;
-    std::vector<std::uint8_t> bytes;
-  };
-  std::map<PeerId, std::vector<Packet>> packets;
-  std::map<PeerId, DisconnectCause> disconnected;
-
-  void Send(PeerId peer, Channel channel, std::span<const std::uint8_t> p) override {
-    packets[peer].push_back({channel, {p.begin(), p.end()}});
-  }
-  void Disconnect(PeerId peer, DisconnectCause cause) override { disconnected[peer] = cause; }
-
-  // Every message the peer received so far, decoded; clears the record.
-  std::vector<Message> Take(PeerId peer) {
-    std::vector<Message> out;
-    for (const Packet& p : packets[peer]) {
-      FrameReader r(p.bytes);
-      RawFrame f;
-      while (r.Next(f)) {
-        auto m = Decode(f.type, f.body);
-        EXPECT_TRUE(m.has_value()) << "server sent a malformed " << MessageTypeName(f.type);
-        if (m) out.push_back(std::move(*m));
-      }
-    }
-    packets[peer].clear();
-    return out;
-  }
-};
-
-class NetRoomServer : public ::testing::Test {
- protected:
-  NetRoomServer() : server(Config(), sink, [this](std::string_view l) { log.emplace_back(l); }) {}
-  static ServerConfig Config() {
-    ServerConfig c;
-    c.maxUsers = 8;
-    return c;
-  }
-
-  void Send(PeerId peer, const Message& m, Channel ch = Channel::Reliable) {
-    std::vector<std::uint8_t> packet;
-    ASSERT_TRUE(Encode(m, packet));
-    server.OnReceive(peer, ch, packet);
-    server.Flush();
-  }
-  void SendRaw(PeerId peer, std::vector<std::uint8_t> packet) {
-    server.OnReceive(peer, Channel::Reliable, packet);
-    server.Flush();
-  }
-  // Connect, greet and get into a room (the first creates it, the rest join it).
-  void Enter(PeerId peer, const std::string& app = "app") {
-    ASSERT_TRUE(server.OnConnect(peer));
-    Send(peer, HelloMsg{kProtocolVersion, app, "1.1", "p" + std::to_string(peer)});
-    Send(peer, JoinRandomMsg{});
-    if (std::holds_alternative<NoRoomFoundMsg>(sink.Take(peer).back())) Send(peer, CreateRoomMsg{4});
-    for (auto& [p, list] : sink.packets) list.clear();
-  }
-  std::size_t LogLines(std::string_view needle) const {
-    std::size_t n = 0;
-    for (const auto& l : log) n += l.find(needle) != std::string::npos;
-    return n;
-  }
-
-  RecordingSink sink;
-  std::vector<std::string> log;
-  RoomServer server;
-};
 
 TEST_F(NetRoomServer, AWrongProtocolVersionIsRefusedWithItsCause) {
   ASSERT_TRUE(server.OnConnect(1));

@@ -1,0 +1,14 @@
+#pragma once
+// A tripwire trap's wire. Stand-in: waits for the traps work; only the knife's disarm call is here.
+#include "engine/core/Component.h"
+
+namespace stackup {
+
+class WireTrap : public Behaviour<WireTrap> {
+ public:
+  // Cut the wire (stand-in: marks it only).
+  void Disable() { disabled = true; }
+  bool disabled = false;  // stand-in for the traps work
+};
+
+}  // namespace stackup

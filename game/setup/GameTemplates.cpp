@@ -1,0 +1,29 @@
+#include "game/setup/GameTemplates.h"
+
+#include "engine/core/World.h"
+#include "game/player/AvatarTemplate.h"
+#include "game/player/MovementValues.h"
+#include "game/player/PlayerTemplate.h"
+#include "game/player/PlayerValues.h"
+
+namespace stackup {
+
+void RegisterGameTemplates(World& world, const std::filesystem::path& contentDir, std::vector<std::string>& problems) {
+  auto problem = [&](std::string line) {
+    world.log().Error(line);
+    problems.push_back(std::move(line));
+  };
+
+  PlayerValues values;
+  if (const LoadStatus loaded = LoadPlayerValues(contentDir / "player/player.json", values); !loaded)
+    problem("Player: using the built-in values: " + loaded.message);
+  if (const LoadStatus moves = LoadMovementValues((contentDir / "player/movement.json").string(), values.movement); !moves)
+    problem("Player: using the built-in movement values: " + moves.message);
+  RegisterPlayerTemplates(world, values);
+  AvatarValues avatar;
+  if (const LoadStatus loaded = LoadAvatarValues((contentDir / "player/avatar.json").string(), avatar); !loaded)
+    problem("Player avatar: using the built-in values: " + loaded.message);
+  RegisterAvatarTemplate(world, values, avatar);
+}
+
+}  // namespace stackup
