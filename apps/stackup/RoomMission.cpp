@@ -18,6 +18,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/prefs/PrefStore.h"
+#include "game/ai/EnemyAI.h"
 #include "game/frontend/PrefKeys.h"
 #include "game/frontend/PrefsFirstRun.h"
 #include "game/mission/Manager.h"
@@ -28,6 +29,7 @@
 #include "net/client/EnetClientTransport.h"
 #include "net/client/NetConfig.h"
 #include "net/client/NetworkClient.h"
+#include "net/client/NetworkView.h"
 
 namespace stackup {
 
@@ -70,7 +72,7 @@ class RoomEvents : public net::NetworkCallbacks {
   net::NetworkClient& net_;
 };
 
-// The map's population as sorted "name@x,y,z[ off]" lines, folded to a count and a digest
+// The map's population as sorted "name@x,y,z[ off]" (hostiles "name#view[ off]") lines, folded to a count and a digest
 // that two peers can compare.
 std::string PopulationLine(const World& world) {
   std::vector<std::string> lines;
@@ -79,7 +81,13 @@ std::string PopulationLine(const World& world) {
     if (o.destroyRequested()) continue;
     const Vec3 p = o.transform().position();
     char line[160];
-    std::snprintf(line, sizeof line, "%s@%.2f,%.2f,%.2f%s", o.name().c_str(), p.x, p.y, p.z, o.activeSelf() ? "" : " off");
+    // Hostiles walk once the mission runs and the others' copies trail the host's, so they
+    // are named by their scene view (the same on every peer); still objects by where they are.
+    if (const net::NetworkView* v = o.GetComponent<net::NetworkView>(); v && o.GetComponent<EnemyAI>())
+      std::snprintf(line, sizeof line, "%s#%d%s", o.name().c_str(), v->viewID(), o.activeSelf() ? "" : " off");
+    else
+      std::snprintf(line, sizeof line, "%s@%.2f,%.2f,%.2f%s", o.name().c_str(), p.x, p.y, p.z,
+                    o.activeSelf() ? "" : " off");
     lines.emplace_back(line);
   }
   std::sort(lines.begin(), lines.end());

@@ -107,6 +107,8 @@ class Component : public Object {
   friend class World;
   friend class GameObject;
   friend class TimerQueue;
+  friend class ComponentIndex;
+  static constexpr std::uint32_t kNotIndexed = ~0u;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool live_ = false;     // active in hierarchy and enabled, as last told to the component
@@ -116,6 +118,8 @@ class Component : public Object {
   bool startQueued_ = false;
   std::uint32_t listSlot_[3] = {~0u, ~0u, ~0u};  // index in the World's per-frame lists
   std::uint32_t timerHead_ = ~0u;       // first of this component's pending timers
+  std::uint32_t indexBucket_ = kNotIndexed;  // the World's index by class (ComponentIndex)
+  std::uint32_t indexSlot_ = kNotIndexed;
 };
 
 // Every concrete component derives Behaviour<Self>.

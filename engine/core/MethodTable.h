@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Arg.h"
@@ -29,6 +30,8 @@ class MethodTable {
  public:
   MethodTable() = default;
   MethodTable(std::initializer_list<MethodEntry> entries) : entries_(entries) {}
+  // A table built from another's entries (a subclass replacing or adding some).
+  explicit MethodTable(std::vector<MethodEntry> entries) : entries_(std::move(entries)) {}
 
   // The entry of that kind and name, or nullptr.
   const MethodEntry* Find(std::string_view name, MethodKind kind) const {

@@ -1,7 +1,9 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <typeindex>
 #include <unordered_set>
 
 namespace stackup {
@@ -51,7 +53,50 @@ void World::RunList(int list, Fn&& call) {
   }
 }
 
+template <class Fn>
+void World::RunListProfiled(int list, Fn&& call, std::unordered_map<std::type_index, double>& byClass) {
+  auto& v = lists_[static_cast<std::size_t>(list)];
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    Component* c = v[i];
+    if (!c || !c->live_ || !c->started_) continue;
+    const std::type_index type(typeid(*c));
+    const auto t0 = std::chrono::steady_clock::now();
+    call(*c);
+    byClass[type] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+}
+
+namespace {
+
+// Adds the time since the last mark to a profile slot (nothing without a profile).
+class PhaseClock {
+ public:
+  explicit PhaseClock(FrameProfile* p) : p_(p), last_(p ? std::chrono::steady_clock::now() : Clock::time_point{}) {}
+  void Mark(FramePhase phase) {
+    if (!p_) return;
+    const auto now = Clock::now();
+    p_->phase[static_cast<std::size_t>(phase)] += std::chrono::duration<double>(now - last_).count();
+    last_ = now;
+  }
+  void MarkSystem(FramePhase phase, std::size_t slot) {
+    if (!p_) return;
+    const auto now = Clock::now();
+    const double s = std::chrono::duration<double>(now - last_).count();
+    p_->phase[static_cast<std::size_t>(phase)] += s;
+    (phase == FramePhase::Physics ? p_->physicsBySystem : p_->simulateBySystem)[slot] += s;
+    last_ = now;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  FrameProfile* p_;
+  Clock::time_point last_;
+};
+
+}  // namespace
+
 void World::Step(float dt) {
+  PhaseClock clock(profile_);
   // 1. time, input
   // A NaN frame time would stick in every clock for good; it counts as no time.
   const float clamped = std::isnan(dt) ? 0.0f : std::clamp(dt, 0.0f, time_.maximumDeltaTime_);
@@ -62,10 +107,12 @@ void World::Step(float dt) {
   log_.SetFrame(time_.frameCount_);
   for (auto& s : systems_)
     if (s) s->BeginFrame();
+  clock.Mark(FramePhase::Begin);
 
   // 2. network
   for (auto& s : systems_)
     if (s) s->ReceiveNetwork();
+  clock.Mark(FramePhase::Network);
 
   // 3. physics at the fixed step; forces added since the last step are applied in it
   time_.fixedAccumulator_ += time_.deltaTime_;
@@ -73,9 +120,14 @@ void World::Step(float dt) {
   while (time_.fixedAccumulator_ + 1e-7 >= time_.fixedDeltaTime_ && steps < kMaxFixedStepsPerFrame) {
     const float fdt = time_.fixedDeltaTime_;
     time_.inFixedStep_ = true;
-    RunList(kFixedUpdate, [](Component& c) { c.FixedUpdate(); });
-    for (auto& s : systems_)
-      if (s) s->PhysicsStep(fdt);
+    if (profile_) RunListProfiled(kFixedUpdate, [](Component& c) { c.FixedUpdate(); }, profile_->fixedByClass);
+    else RunList(kFixedUpdate, [](Component& c) { c.FixedUpdate(); });
+    clock.Mark(FramePhase::FixedUpdate);
+    for (std::size_t k = 0; k < systems_.size(); ++k)
+      if (systems_[k]) {
+        systems_[k]->PhysicsStep(fdt);
+        clock.MarkSystem(FramePhase::Physics, k);
+      }
     time_.inFixedStep_ = false;
     time_.fixedTime_ += fdt;
     time_.fixedAccumulator_ -= fdt;
@@ -98,26 +150,38 @@ void World::Step(float dt) {
     }
   }
 
+  clock.Mark(FramePhase::Start);
+
   // 5. per frame, then engine-driven motion
-  RunList(kUpdate, [](Component& c) { c.Update(); });
-  for (auto& s : systems_)
-    if (s) s->SimulateFrame(time_.deltaTime_);
+  if (profile_) RunListProfiled(kUpdate, [](Component& c) { c.Update(); }, profile_->updateByClass);
+  else RunList(kUpdate, [](Component& c) { c.Update(); });
+  clock.Mark(FramePhase::Update);
+  for (std::size_t k = 0; k < systems_.size(); ++k)
+    if (systems_[k]) {
+      systems_[k]->SimulateFrame(time_.deltaTime_);
+      clock.MarkSystem(FramePhase::Simulate, k);
+    }
 
   // 6. timers and sequences
   timers_.FireDue(time_.time_);
   sequences_.Tick(time_.frameCount_);
+  clock.Mark(FramePhase::Timers);
 
   // 7. after frame
   RunList(kLateUpdate, [](Component& c) { c.LateUpdate(); });
+  clock.Mark(FramePhase::LateUpdate);
 
   // 8. destroys, scene load
   ProcessDestroys();
   scenes_.ApplyPending();
   CompactLists();
+  clock.Mark(FramePhase::Destroy);
 
   // 9. flush
   for (auto& s : systems_)
     if (s) s->EndFrame();
+  clock.Mark(FramePhase::EndFrame);
+  if (profile_) ++profile_->frames;
   ++time_.frameCount_;
 }
 
@@ -132,7 +196,20 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
   return ref;
 }
 
+bool World::Findable(const Component& c, bool includeInactive) {
+  const GameObject& o = *c.gameObject_;
+  return !c.destroyed_ && !o.destroyRequested_ && (includeInactive || o.activeInHierarchy());
+}
+
+std::pair<std::size_t, std::size_t> World::OrderKey(const Component& c) {
+  const GameObject& o = *c.gameObject_;
+  std::size_t slot = 0;
+  while (slot < o.components_.size() && o.components_[slot].get() != &c) ++slot;
+  return {o.index_, slot};
+}
+
 void World::Register(Component& c) {
+  index_.Add(c);
   for (int k = 0; k < 3; ++k)
     if (c.callbacks_ & kListFlags[k]) {
       c.listSlot_[k] = static_cast<std::uint32_t>(lists_[static_cast<std::size_t>(k)].size());
@@ -234,6 +311,7 @@ void World::DestroyComponentNow(Component& c) {
       lists_[static_cast<std::size_t>(k)][c.listSlot_[k]] = nullptr;
       listsDirty_ = true;
     }
+  index_.Remove(c);
   auto& v = go.components_;
   v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& p) { return p.get() == &c; }), v.end());
 }
@@ -286,6 +364,7 @@ void World::DestroyNow(GameObject& root) {
   // Free children before parents; nothing outside the subtree points into it any more.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     GameObject* o = *it;
+    for (auto& c : o->components_) index_.Remove(*c);
     o->transform_.children_.clear();
     objects_[o->index_].reset();
   }

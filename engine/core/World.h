@@ -2,13 +2,19 @@
 // One running game instance: its objects, time, timers, sequences, scenes, templates,
 // random source, log and engine systems. Nothing is shared between Worlds; several
 // Worlds in one process meet only through the network layer.
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "engine/core/ComponentIndex.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -47,6 +53,8 @@ class World {
 
   // Run one frame of dt seconds (unscaled) in the fixed order of the frame.
   void Step(float dt);
+  // Add each later frame's costs to `profile` (nullptr: stop). Not owned.
+  void SetProfile(FrameProfile* profile) { profile_ = profile; }
 
   Time& time() { return time_; }
   const Time& time() const { return time_; }
@@ -106,21 +114,43 @@ class World {
   GameObject* Find(std::string_view name) const;
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
-  // Components on active objects, in object creation order.
+  // Components on active objects, in object creation order (then component order). The
+  // search visits only components whose class can be a T (see ComponentIndex).
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (const auto& o : objects_)
-      if (o && !o->destroyRequested_ && (includeInactive || o->activeInHierarchy()))
-        if (T* t = o->GetComponent<T>()) return t;
-    return nullptr;
+    T* best = nullptr;
+    std::pair<std::size_t, std::size_t> bestKey{~std::size_t{0}, ~std::size_t{0}};
+    index_.Each<T>([&](Component& c, T& t) {
+      if (!Findable(c, includeInactive)) return;
+      const auto key = OrderKey(c);
+      if (key < bestKey) {
+        bestKey = key;
+        best = &t;
+      }
+    });
+    return best;
   }
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<std::pair<std::pair<std::size_t, std::size_t>, T*>> found;
+    index_.Each<T>([&](Component& c, T& t) {
+      if (Findable(c, includeInactive)) found.emplace_back(OrderKey(c), &t);
+    });
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<T*> out;
-    for (const auto& o : objects_)
-      if (o && !o->destroyRequested_ && (includeInactive || o->activeInHierarchy()))
-        for (T* t : o->GetComponents<T>()) out.push_back(t);
+    out.reserve(found.size());
+    for (const auto& f : found) out.push_back(f.second);
     return out;
+  }
+  const ComponentIndex& componentIndex() const { return index_; }
+
+  // --- state a game class shares among its instances ("class-wide", so per World) ---------
+  // The World's one T, made on first use (T default-constructible); freed with the World.
+  template <class T>
+  T& Shared() {
+    std::shared_ptr<void>& slot = shared_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
   }
 
   // --- used by components ----------------------------------------------------------------
@@ -133,6 +163,9 @@ class World {
   friend class SceneManager;
 
   void Register(Component& c);
+  static bool Findable(const Component& c, bool includeInactive);
+  // Object creation order, then the component's place on its object.
+  static std::pair<std::size_t, std::size_t> OrderKey(const Component& c);
   void UpdateLiveness(Component& c);
   void OnObjectActivityChanged(GameObject& root);
   void EndConstruction();
@@ -143,6 +176,8 @@ class World {
   void UnloadSceneObjects();
   template <class Fn>
   void RunList(int list, Fn&& call);
+  template <class Fn>
+  void RunListProfiled(int list, Fn&& call, std::unordered_map<std::type_index, double>& byClass);
 
   Time time_;
   Random random_;
@@ -151,8 +186,11 @@ class World {
   SceneManager scenes_;
   Templates templates_;
   TimerQueue timers_;
+  ComponentIndex index_;
+  FrameProfile* profile_ = nullptr;
   SequenceRunner sequences_;
   std::array<std::unique_ptr<WorldSystem>, static_cast<std::size_t>(SystemSlot::Count)> systems_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::array<std::vector<Component*>, 3> lists_;  // Update, LateUpdate, FixedUpdate

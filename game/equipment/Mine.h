@@ -1,5 +1,6 @@
 #pragma once
-// A tripwire charge. Stand-in: waits for the traps work; only the knife's disarm call is here.
+// A mine or tripwire charge. Stand-in: waits for the traps work; only what the knife and the
+// shots call is here.
 #include "engine/core/Component.h"
 
 namespace stackup {
@@ -8,6 +9,8 @@ class Mine : public Behaviour<Mine> {
  public:
   // Cut the wire: the charge no longer goes off (stand-in: marks it only).
   void Disable() { disabled = true; }
+  // Shot: the charge goes off (waits for the traps work).
+  void Explode() {}
   bool disabled = false;  // stand-in for the traps work
 };
 

@@ -6,6 +6,8 @@ namespace stackup {
 
 class MiniCam : public Behaviour<MiniCam> {
  public:
+  void DestroyMinicam() {}  // waits for the reconnaissance gadgets work
+
   bool isactive = false;  // the owner is in the minicam view
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// A tripwire trap's wire. Stand-in: waits for the traps work; only the knife's disarm call is here.
+// A tripwire trap's wire. Stand-in: waits for the traps work; only what the knife and the
+// shots call is here.
 #include "engine/core/Component.h"
 
 namespace stackup {
@@ -8,6 +9,8 @@ class WireTrap : public Behaviour<WireTrap> {
  public:
   // Cut the wire (stand-in: marks it only).
   void Disable() { disabled = true; }
+  // Shot: the trap goes off (waits for the traps work).
+  void Explode() {}
   bool disabled = false;  // stand-in for the traps work
 };
 

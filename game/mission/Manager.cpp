@@ -161,6 +161,11 @@ void Manager::SetMap() {
   Invoke("LoadMap", 0.5f);
 }
 
+bool Manager::SurrenderAllowed(int mapIndex) const {
+  const MapInfo* map = FindMap(mapIndex);
+  return !map || map->surrenderAllowed;
+}
+
 void Manager::LoadMap() {
   const MapInfo* map = FindMap(levelindex);
   if (!map) {

@@ -17,6 +17,7 @@
 #include "engine/input/KeyCode.h"
 #include "engine/math/Vec3.h"
 #include "game/mission/ClassObject.h"
+#include "game/ai/HostileMission.h"
 #include "game/player/PlayerMission.h"
 #include "game/shared/BagCounter.h"
 #include "game/shared/DistanceComparers.h"
@@ -38,7 +39,7 @@ class NetworkClient;
 class NetworkView;
 }  // namespace net
 
-class Manager : public Behaviour<Manager>, public PlayerMission, public BagCounter {
+class Manager : public Behaviour<Manager>, public PlayerMission, public BagCounter, public HostileMission {
  public:
   // Nearness orderings for sorting physics results.
   using ColliderSorter = stackup::ColliderSorter;
@@ -68,6 +69,12 @@ class Manager : public Behaviour<Manager>, public PlayerMission, public BagCount
   void CountBag() override { BagsCollected += 1; }
   Transform* PersistentRoot() const override;
   Transform* HudCanvas() const override;
+
+  // --- what the hostiles ask (HostileMission; OpaqueMask above serves both) -----------------
+  bool HostilesActive() const override { return gameStart; }
+  bool SurrenderAllowed(int mapIndex) const override;
+  void HostileNeutralised() override { EnemiesKilled += 1; }
+  void SurrenderedHostileKilled() override { EnemiesSurrenderedKilled += 1; }
 
   // --- called by other components ------------------------------------------------------
   // The local player's start: the host picks the map and publishes it, others read it;

@@ -12,6 +12,7 @@
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorSystem.h"
@@ -24,6 +25,8 @@
 #include "game/equipment/PickUpColliders.h"
 #include "game/equipment/Props.h"
 #include "game/ai/EnemyAI.h"
+#include "game/ai/NodeMovement.h"
+#include "game/ai/NodeMovementGroup.h"
 #include "game/mission/LevelHolder.h"
 #include "game/mission/MapLook.h"
 #include "game/mission/NetViewDestroy.h"
@@ -128,10 +131,29 @@ void Builder::Spawns() {
 }
 
 void Builder::Nodes() {
-  Transform* parent = &Group("PatrolNodes").transform();
+  GameObject& all = Group("PatrolNodes");
+  // A group's nodes hang under it, so the group links them when it wakes (before they do).
+  std::vector<Transform*> groups;
+  for (const MapNodeGroup& g : map_.nodeGroups) {
+    GameObject& o = world_.CreateObject("NodeGroup " + g.name, &all.transform());
+    o.AddComponent<NodeMovementGroup>();
+    groups.push_back(&o.transform());
+  }
+  std::vector<NodeMovement*> nodes;
   for (const MapPatrolNode& node : map_.nodes) {
+    Transform* parent = node.group >= 0 ? groups[static_cast<std::size_t>(node.group)] : &all.transform();
     GameObject& o = Make("PatrolNode " + node.id, node.position, {}, parent);
     o.SetLayer(Layer("NodeMovement"));
+    o.AddComponent<SphereCollider>(Vec3{}, 0.3f);
+    NodeMovement& n = o.AddComponent<NodeMovement>();
+    n.CannotBeOccupied = node.CannotBeOccupied;
+    n.HasPath = node.HasPath || node.group >= 0;
+    n.layer = (1u << Layer("Wall")) | (1u << Layer("Glass"));
+    nodes.push_back(&n);
+  }
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    for (int k : map_.nodes[i].nodesCanGoTo) nodes[i]->nodesCanGoTo.push_back(nodes[static_cast<std::size_t>(k)]);
+    for (int k : map_.nodes[i].excludeNodes) nodes[i]->excludeNodes.push_back(nodes[static_cast<std::size_t>(k)]);
   }
 }
 
@@ -144,8 +166,9 @@ void Builder::Hostiles() {
     if (world_.templates().Has(path)) {
       o = world_.templates().Instantiate(path, h.position, Quat::Euler(h.rotation), parent);
     } else {
-      // Until the hostile templates exist: an object of the template's name with the parts
-      // the mission flow needs (state record, removal marker, network view, body).
+      // A World without the hostile templates (map tools and tests that build a scene
+      // alone): an object of the template's name with the parts the mission flow needs
+      // (state record, removal marker, network view, body). Games register the real ones.
       o = &Make(h.templateName, h.position, h.rotation, parent);
       o->SetTag("enemy");
       o->SetLayer(Layer("EnemyMainCol"));

@@ -109,10 +109,7 @@ void Player::Start() {
 
   // 7. first gun, command buttons
   wep = gameObject().GetComponentInChildren<WeaponManager>(true);
-  if (WeaponManager* w = wep.get()) {
-    const PrefStore* prefs = world().Get<PrefStore>();
-    w->SetWeapon(prefs ? prefs->GetInt("CurrentGun") : 0, true);
-  }
+  if (WeaponManager* w = wep.get()) w->SetWeapon(w->StoredGun(false), true);
   if (PlayerMission* m = manager.get()) m->HideCommands();
 }
 

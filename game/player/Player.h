@@ -96,7 +96,8 @@ class Player : public Behaviour<Player>, public PlayerMarker {
 
   // --- health, damage and revive ------------------------------------------------------
   // Lose `damage` health (never below 0), shake, flash red, stop the body, leave drone views.
-  void TakeDamage(int damage);
+  void TakeDamage(int damage) override;
+  bool Standing() const override { return !Downed; }
   // Leave the drone or minicam view; the gun comes back unless health is gone.
   void ForceGetOutDrone();
   // 500 damage and back to the last safe position.

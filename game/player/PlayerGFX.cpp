@@ -18,12 +18,14 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/equipment/GunScript.h"
+#include "game/equipment/GunSoundManager.h"
 #include "game/frontend/PrefKeys.h"
 #include "game/player/AvatarShot.h"
 #include "game/player/KickForce.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerHolder.h"
 #include "game/player/SoundCamshakeRadius.h"
+#include "game/shared/SimplePool.h"
 #include "net/client/NetworkClient.h"
 #include "net/client/NetworkView.h"
 
@@ -82,8 +84,7 @@ void SetRenderers(GameObject* o, bool enabled) {
   for (Renderer* r : o->GetComponentsInChildren<Renderer>(true)) r->SetEnabled(enabled);
 }
 
-// Waits for the object pool of the guns work (SimplePool::GiveObj): no channel gives anything yet.
-GameObject* GiveFromPool(World&, int /*channel*/) { return nullptr; }
+GameObject* GiveFromPool(World& world, int channel) { return SimplePool::GiveObj(world, channel); }
 
 }  // namespace
 
@@ -241,7 +242,10 @@ void PlayerGFX::Shoot() {
       o->SetActive(true);
     };
     place(GiveFromPool(world(), 1), turn);
-    place(GiveFromPool(world(), 0), turn);
+    GameObject* sound = GiveFromPool(world(), 0);
+    if (GunSoundManager* emitter = sound ? sound->GetComponent<GunSoundManager>() : nullptr)
+      emitter->soundIndex = gunSoundIndex;
+    place(sound, turn);
     lastShotVisuals = SimulatedShotRotations(gunSoundIndex, IsAim, turn, world().random());
     for (const Quat& q : lastShotVisuals) place(GiveFromPool(world(), 3), q);
   }

@@ -14,6 +14,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
+#include "game/equipment/GunTemplates.h"
 #include "game/equipment/WeaponManager.h"
 #include "game/player/MovementRig.h"
 #include "game/player/Player.h"
@@ -139,6 +140,7 @@ GameObject& BuildPlayer(World& world, const PlayerValues& v) {
   drag.Smooth = v.Smooth;
   GameObject& weapons = Child(world, sway, "Weapons");
   player.wep = &weapons.AddComponent<WeaponManager>();
+  BuildGuns(world, camObject, weapons, v.guns, *player.wep);
 
   AddMovementRig(world, root, camObject, player, v.movement);
 
@@ -160,6 +162,7 @@ GameObject& BuildPlayerHud(World& world) {
   GameObject& effects = Child(world, root, "HudEffects");
   effects.SetTag("canvas_anim");
   AddAnimator(effects, world, "PlayerHud");
+  BuildGunHud(world, root);
   return root;
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/LoadStatus.h"
 #include "engine/math/Vec3.h"
+#include "game/equipment/GunTable.h"
 #include "game/player/MovementValues.h"
 #include "game/player/ProbeBox.h"
 
@@ -53,6 +54,8 @@ struct PlayerValues {
   float soundRange = 2.0f;
   // Vault, rope and knife (content/player/movement.json; MovementValues.h reads them).
   MovementValues movement;
+  // Every gun the player carries, from the gun table (not part of player.json).
+  GunTable guns;
 
   bool operator==(const PlayerValues&) const = default;
 };

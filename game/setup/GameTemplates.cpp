@@ -1,6 +1,9 @@
 #include "game/setup/GameTemplates.h"
 
 #include "engine/core/World.h"
+#include "game/ai/HostileKinds.h"
+#include "game/ai/HostileTemplates.h"
+#include "game/equipment/GunTemplates.h"
 #include "game/player/AvatarTemplate.h"
 #include "game/player/MovementValues.h"
 #include "game/player/PlayerTemplate.h"
@@ -19,11 +22,19 @@ void RegisterGameTemplates(World& world, const std::filesystem::path& contentDir
     problem("Player: using the built-in values: " + loaded.message);
   if (const LoadStatus moves = LoadMovementValues((contentDir / "player/movement.json").string(), values.movement); !moves)
     problem("Player: using the built-in movement values: " + moves.message);
+  if (const LoadStatus guns = LoadGunTable((contentDir / kGunTableFile).string(), values.guns); !guns)
+    problem("Guns: the player carries none: " + guns.message);
+  RegisterGunEffectTemplates(world, values.guns);
   RegisterPlayerTemplates(world, values);
   AvatarValues avatar;
   if (const LoadStatus loaded = LoadAvatarValues((contentDir / "player/avatar.json").string(), avatar); !loaded)
     problem("Player avatar: using the built-in values: " + loaded.message);
   RegisterAvatarTemplate(world, values, avatar);
+
+  auto hostiles = std::make_shared<HostileKindTable>(HostileKindTable::Defaults());
+  if (const LoadStatus loaded = LoadHostileKinds((contentDir / "tables/hostiles.json").string(), *hostiles); !loaded)
+    problem("Hostiles: using the built-in table: " + loaded.message);
+  RegisterHostileTemplates(world, hostiles);
 }
 
 }  // namespace stackup

@@ -11,9 +11,9 @@ namespace stackup {
 
 class World;
 
-// "Players/LocalPlayer" and "Players/PlayerHud" with content/player/player.json and
-// "Players/PlayerAvatar" with content/player/avatar.json as well; later parts (hostiles, guns,
-// furniture) add theirs here.
+// "Players/LocalPlayer" and "Players/PlayerHud" with content/player/player.json (carrying every
+// gun of content/tables/guns.json), "Players/PlayerAvatar" with content/player/avatar.json, and
+// the guns' effect templates; later parts (hostiles, furniture) add theirs here.
 void RegisterGameTemplates(World& world, const std::filesystem::path& contentDir, std::vector<std::string>& problems);
 
 }  // namespace stackup

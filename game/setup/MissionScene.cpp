@@ -20,6 +20,7 @@
 #include "engine/ui/TouchKey.h"
 #include "engine/ui/Text.h"
 #include "game/ai/AllyAI.h"
+#include "game/equipment/GunTemplates.h"
 #include "game/frontend/ConnectionStatus.h"
 #include "game/frontend/JoinSpawner.h"
 #include "game/frontend/MenuLobby.h"
@@ -331,6 +332,7 @@ Manager& MissionBuilder::Build() {
   Intro(root);
   Hud(root);
   Sounds(root);
+  BuildEffectPool(world_, root);
   LayerMasks();
   Lobby();
   // The controller's view is number 1 on every peer and the local player's number 2: every

@@ -13,6 +13,10 @@ class PlayerMarker {
   virtual ~PlayerMarker() = default;
   // The gun in the player's hands, or nullptr.
   virtual GunScript* CurrentGunScript() const { return nullptr; }
+  // Hostile bullets hurt the local player through this (the player's own TakeDamage).
+  virtual void TakeDamage(int damage) {}
+  // Standing (not downed): hostiles look for and hold only standing bodies.
+  virtual bool Standing() const { return true; }
 };
 
 // The local player's mark on `o` itself, or nullptr: another player's avatar has none, or

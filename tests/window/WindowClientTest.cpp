@@ -113,6 +113,7 @@ TEST(WindowMission, KeysWalkThePlayerAndTheScreensFollowTheMission) {
 
   // A second camera with a higher depth draws over the main one in its own rectangle (the
   // drone's and the minicam's views): the bottom-right quarter changes, the rest does not.
+  const int camerasBefore = client->renderStats().cameras;
   GameObject& inset = client->world().CreateObject("InsetCamera");
   inset.transform().SetPosition(PlayerPosition(*client) + Vec3{0, 30, 0});
   inset.transform().SetRotation(Quat::Euler(-80, 0, 0));  // up at the sky
@@ -121,7 +122,7 @@ TEST(WindowMission, KeysWalkThePlayerAndTheScreensFollowTheMission) {
   insetCamera.depth = 100;
   const Capture withInset = CaptureNext(*client);
   KeepShot(withInset, "inset");
-  EXPECT_EQ(client->renderStats().cameras, 2);
+  EXPECT_EQ(client->renderStats().cameras, camerasBefore + 1);
   EXPECT_GT(DifferingFraction(map, withInset, 970, 550, 1280, 720), 0.5) << "the inset camera drew nothing";
   EXPECT_LT(DifferingFraction(map, withInset, 0, 500, 380, 720), 0.01) << "the inset camera drew outside its rectangle";
   client->world().Destroy(inset);

@@ -81,6 +81,8 @@ TEST_F(Scenery, AnAmmoBagServesThisPeersPlayerOnce) {
   GameObject& me = world.CreateObject("me");
   GameObject& gun = world.CreateObject("gun");
   GunScript& gunScript = gun.AddComponent<GunScript>();
+  gunScript.default_magazines = 5;  // what the gun came with
+  gunScript.magazines = 1;          // one spare left
   me.AddComponent<LocalPlayerStandIn>().gun = &gunScript;
   GameObject& someoneElse = world.CreateObject("avatar");
 
@@ -91,7 +93,7 @@ TEST_F(Scenery, AnAmmoBagServesThisPeersPlayerOnce) {
   Frames(1);
   detect.AddObject(someoneElse);  // another player's avatar: served on their own peer
   Frames(2);
-  EXPECT_EQ(gunScript.refills, 0);
+  EXPECT_EQ(gunScript.magazines, 1);
   detect.RemoveObject(someoneElse);
   // An avatar whose player controller is switched off (it runs on its owner's peer) neither.
   GameObject& remote = world.CreateObject("remote");
@@ -99,18 +101,19 @@ TEST_F(Scenery, AnAmmoBagServesThisPeersPlayerOnce) {
   remote.GetComponent<LocalPlayerStandIn>()->SetEnabled(false);
   detect.AddObject(remote);
   Frames(2);
-  EXPECT_EQ(gunScript.refills, 0);
+  EXPECT_EQ(gunScript.magazines, 1);
   detect.RemoveObject(remote);
   EXPECT_FALSE(bag.IsTaken);
   detect.AddObject(me);
   Frames(1);
-  EXPECT_EQ(gunScript.refills, 1);
+  EXPECT_EQ(gunScript.magazines, 5) << "refilled";
   EXPECT_TRUE(bag.IsTaken);
   detect.RemoveObject(me);
+  gunScript.magazines = 1;
   Frames(1);
   detect.AddObject(me);  // walking in again
   Frames(5);
-  EXPECT_EQ(gunScript.refills, 1);
+  EXPECT_EQ(gunScript.magazines, 1) << "served once only";
   EXPECT_FALSE(o.destroyRequested()) << "the bag stays where it lies";
 }
 

@@ -197,9 +197,9 @@ TEST(MissionPlacement, NightMissionTimings) {
   EXPECT_TRUE(m.IsInvoking("OpenNightVision"));
 
   peers.Seconds(0.9f);
-  EXPECT_FALSE(player.currentGunScript->Activated);
+  EXPECT_FALSE(player.currentGunScript->Activated());
   peers.Seconds(0.2f);
-  EXPECT_TRUE(player.currentGunScript->Activated);
+  EXPECT_TRUE(player.currentGunScript->Activated());
   peers.Seconds(1.2f);  // 2.3 s after placement
   EXPECT_TRUE(m.IsInvoking("OpenNightVision"));
   peers.Seconds(0.3f);  // 2.6 s

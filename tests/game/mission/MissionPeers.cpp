@@ -9,6 +9,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/PrefStore.h"
+#include "game/ai/EnemyAI.h"
 #include "game/setup/GameWorld.h"
 #include "game/mission/LevelHolder.h"
 #include "game/mission/Manager.h"
@@ -16,6 +17,7 @@
 #include "game/mission/NetViewDestroy.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerGFX.h"
+#include "net/client/NetworkView.h"
 #include "game/shared/DetectObstruction.h"
 #include "net/client/NetworkClient.h"
 #include "tests/support/WorldFixture.h"
@@ -59,8 +61,13 @@ std::vector<std::string> MissionPeer::Population() const {
     if (o.destroyRequested()) continue;
     const Vec3 p = o.transform().position();
     char line[160];
-    std::snprintf(line, sizeof line, "%s@%.2f,%.2f,%.2f%s", o.name().c_str(), p.x, p.y, p.z,
-                  o.activeSelf() ? "" : " off");
+    // Hostiles walk once the mission runs (and the others' copies trail the host's), so they
+    // are named by their scene view, the same on every peer; still objects by where they are.
+    if (const net::NetworkView* v = o.GetComponent<net::NetworkView>(); v && o.GetComponent<EnemyAI>())
+      std::snprintf(line, sizeof line, "%s#%d%s", o.name().c_str(), v->viewID(), o.activeSelf() ? "" : " off");
+    else
+      std::snprintf(line, sizeof line, "%s@%.2f,%.2f,%.2f%s", o.name().c_str(), p.x, p.y, p.z,
+                    o.activeSelf() ? "" : " off");
     out.emplace_back(line);
   }
   std::sort(out.begin(), out.end());

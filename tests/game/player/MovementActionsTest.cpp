@@ -161,6 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- kick -------------------------------------------------------------------------------------
 
 TEST_F(MovementTest, AKickDuringAReloadCancelsItClearsTheLeanAndLocksFor095Seconds) {
+  gunScript->Reloading = true;  // a reload running
   Press(KeyCode::E);
   ASSERT_TRUE(player->lean_right);
   keys->SetKey(KeyCode::C, true);
@@ -169,7 +170,7 @@ TEST_F(MovementTest, AKickDuringAReloadCancelsItClearsTheLeanAndLocksFor095Secon
   EXPECT_TRUE(player->Kicking);
   EXPECT_TRUE(player->IsAction);
   EXPECT_FALSE(controller->canrotate);
-  EXPECT_EQ(gunScript->reloadCancels, 1);
+  EXPECT_FALSE(gunScript->Reloading) << "the reload is cancelled";
   EXPECT_FALSE(player->lean_left || player->lean_right);
   EXPECT_TRUE(gun->activeSelf()) << "the gun stays in hand";
   Step(60);  // 0.9375 s

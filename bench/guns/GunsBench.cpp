@@ -1,0 +1,207 @@
+// One automatic gun held on full fire at 40 hostiles in "Food Court" for 10 simulated
+// seconds. The cost per shot is what firing adds to the frames: the same 10 s are stepped
+// once with the trigger held and once without, and the difference is divided by the shots
+// fired (shot ray and pass-through, pool, flash, sound, tracer flight with its look-ahead,
+// impacts). Beside it, in the same run, one bare Raycast of 100 m from the same eye into
+// the same map, and the ratio of the two.
+// us_tracer_flight is the tracer's share (the burst again with tracers that return at once).
+// For scale, ns_per_1m_ray is one tracer look-ahead (a 1 m ray 10 m out in the hall); a
+// tracer makes one per frame of its flight.
+// Run: bench_guns --benchmark_format=json   (counters: us_per_shot, ns_per_raycast, ratio)
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/src/GameLayers.h"
+#include "content/src/MapCatalog.h"
+#include "engine/anim/AnimatorSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInputSource.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
+#include "game/ai/EnemyHealth.h"
+#include "game/equipment/BulletScriptPlayer.h"
+#include "game/equipment/GunScript.h"
+#include "game/equipment/GunTable.h"
+#include "game/equipment/GunTemplates.h"
+#include "game/equipment/WeaponManager.h"
+#include "game/mission/MapSceneBuilder.h"
+#include "game/mission/MapScenes.h"
+#include "game/shared/PlayerMarker.h"
+#include "game/shared/SimplePool.h"
+
+namespace stackup {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kFrames = 600;          // 10 simulated seconds
+const Vec3 kEye{0.0f, 1.7f, -14.2f};  // the first spawn of the map, standing
+
+// A running mission queries the physics every frame (the player's probes, the hostiles'
+// sight), so the trees are brought up to date whether or not anyone shoots; this stands in
+// for those queries in both halves of the measurement.
+class FrameQueries : public Behaviour<FrameQueries> {
+ public:
+  void Update() override {
+    if (PhysicsWorld* p = world().Get<PhysicsWorld>()) benchmark::DoNotOptimize(p->Raycast(kEye, Vec3::Down(), 1.0f));
+  }
+};
+
+// The shooter is the local player as far as the map's furniture is concerned: the pieces look
+// for the player once, as they do in a mission, instead of searching every frame.
+class ShooterMark : public Behaviour<ShooterMark>, public PlayerMarker {};
+
+struct Range {
+  std::unique_ptr<World> world;
+  ScriptedInputSource* keys = nullptr;
+  GunScript* gun = nullptr;
+};
+
+void Die(const std::string& why) {
+  std::fprintf(stderr, "bench_guns: %s\n", why.c_str());
+  std::abort();
+}
+
+// Food Court with 40 hostile hit boxes in front of the spawn and a rifle at the eye.
+Range MakeRange() {
+  Range r;
+  r.world = std::make_unique<World>(5);
+  World& w = *r.world;
+  ApplyGameLayers(w.layers());
+  w.Install(std::make_unique<PhysicsWorld>(w));
+  w.Install(std::make_unique<AnimatorSystem>(w)).LoadControllers(DefaultContentDir() + "/animators");
+  r.keys = &w.Install(std::make_unique<Input>(w)).SetSource(std::make_unique<ScriptedInputSource>());
+  {
+    auto scope = w.Construct();
+    if (!LoadMapInto(w, DefaultContentDir(), "Food Court")) Die("Food Court did not load");
+  }
+  GunTable table;
+  if (const LoadStatus s = LoadGunTable(DefaultContentDir() + "/tables/guns.json", table); !s) Die(s.message);
+  RegisterGunEffectTemplates(w, table);
+  GameObject& root = w.CreateObject("Range");
+  root.AddComponent<FrameQueries>();
+  BuildEffectPool(w, root);
+
+  const int hit = w.layers().NameToLayer("EnemyCollider");
+  for (int i = 0; i < 8; ++i)
+    for (int j = 0; j < 5; ++j) {
+      GameObject& h = w.CreateObject("Hostile");
+      h.transform().SetPosition({-6.0f + 2.0f * static_cast<float>(i), 0, -8.0f + 4.0f * static_cast<float>(j)});
+      h.AddComponent<EnemyHealth>().Health = 1e9f;
+      GameObject& body = w.CreateObject("Body", &h.transform());
+      body.transform().SetLocalPosition({0, 1.1f, 0});
+      body.SetTag("EnemyCollider");
+      body.SetLayer(hit);
+      body.AddComponent<BoxCollider>(Vec3{}, Vec3{0.5f, 0.8f, 0.3f});
+      GameObject& head = w.CreateObject("Head", &h.transform());
+      head.transform().SetLocalPosition({0, 1.68f, 0});
+      head.SetTag("EnemyHeadCollider");
+      head.SetLayer(hit);
+      head.AddComponent<SphereCollider>(Vec3{}, 0.13f);
+    }
+
+  GameObject* camObject = nullptr;
+  WeaponManager* weapons = nullptr;
+  {
+    auto scope = w.Construct();
+    camObject = &w.CreateObject("Eye");
+    camObject->transform().SetPosition(kEye);
+    camObject->AddComponent<Camera>();
+    camObject->AddComponent<ShooterMark>();
+    GameObject& rig = w.CreateObject("Weapons", &camObject->transform());
+    weapons = &rig.AddComponent<WeaponManager>();
+    BuildGuns(w, *camObject, rig, table, *weapons);
+  }
+  r.gun = weapons->Weapons.at(0)->GetComponent<GunScript>();
+  r.gun->cam = camObject->GetComponent<Camera>();
+  weapons->SetWeapon(0, true);
+  r.gun->MagazineSize = r.gun->currentammo = 1e6f;  // no reloads in the way
+  r.gun->GameStart();
+  for (int f = 0; f < 60; ++f) w.Step(kFrame);  // the draw
+  return r;
+}
+
+double StepSeconds(World& w) {
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int f = 0; f < kFrames; ++f) w.Step(kFrame);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_FullFireAt40Hostiles(benchmark::State& state) {
+  Range r = MakeRange();
+  World& w = *r.world;
+  PhysicsWorld& physics = *w.Get<PhysicsWorld>();
+  Camera& cam = *r.gun->cam;
+  const std::uint32_t tracerMask = w.layers().GetMask({"Default", "Floor", "Wall", "Glass", "Props", "Door", "Gadget"});
+  double perShot = 0, perRay = 0, shortRay = 0, withoutFlight = 0;
+  const float life =
+      w.Shared<SimplePool::Channels>().objects[3].front()->GetComponent<BulletScriptPlayer>()->destroyAfter;
+  for (auto _ : state) {
+    // Quiet first, so effects of the last burst are back in the pool.
+    const double quiet = StepSeconds(w);
+    r.keys->SetButton(Button::Fire1, true);
+    const float before = r.gun->currentammo;
+    const double firing = StepSeconds(w);
+    r.keys->SetButton(Button::Fire1, false);
+    const double shots = static_cast<double>(before - r.gun->currentammo);
+    if (shots < 100) state.SkipWithError("the gun did not keep firing");
+    perShot = (firing - quiet) / shots;
+    state.SetIterationTime(perShot);
+
+    // The same burst with tracers that go back at once: what is left is the shot without
+    // its flight, so the flight's share shows.
+    for (const Ref<GameObject>& t : w.Shared<SimplePool::Channels>().objects[3])
+      if (t) t->GetComponent<BulletScriptPlayer>()->destroyAfter = 0.0f;
+    StepSeconds(w);
+    r.keys->SetButton(Button::Fire1, true);
+    const float before2 = r.gun->currentammo;
+    const double short_ = StepSeconds(w);
+    r.keys->SetButton(Button::Fire1, false);
+    withoutFlight = (short_ - quiet) / static_cast<double>(before2 - r.gun->currentammo);
+    for (const Ref<GameObject>& t : w.Shared<SimplePool::Channels>().objects[3])
+      if (t) t->GetComponent<BulletScriptPlayer>()->destroyAfter = life;
+
+    // The bare ray: same eye, the same spread of directions, 100 m, the shot's mask.
+    std::vector<Vec3> dirs;
+    for (int i = 0; i < 256; ++i) {
+      const float a = 0.5f + w.random().Range(-r.gun->hipfire_error, r.gun->hipfire_error);
+      const float b = 0.5f + w.random().Range(-r.gun->hipfire_error, r.gun->hipfire_error);
+      dirs.push_back(cam.ViewportPointToRay({a, b, 0}).direction);
+    }
+    int hits = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int rep = 0; rep < 40; ++rep)
+      for (const Vec3& d : dirs) hits += physics.Raycast(kEye, d, 100.0f, r.gun->enemylayer).has_value() ? 1 : 0;
+    perRay = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / (40.0 * 256.0);
+    benchmark::DoNotOptimize(hits);
+    const auto t1 = std::chrono::steady_clock::now();
+    for (int rep = 0; rep < 40; ++rep)
+      for (const Vec3& d : dirs) hits += physics.Raycast(kEye + d * 10.0f, d, 1.0f, tracerMask).has_value() ? 1 : 0;
+    shortRay = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count() / (40.0 * 256.0);
+  }
+  state.counters["ns_per_1m_ray"] = shortRay * 1e9;
+  state.counters["us_tracer_flight"] = (perShot - withoutFlight) * 1e6;
+  state.counters["us_per_shot"] = perShot * 1e6;
+  state.counters["ns_per_raycast"] = perRay * 1e9;
+  state.counters["ratio"] = perShot / perRay;
+}
+BENCHMARK(BM_FullFireAt40Hostiles)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace stackup
+
+BENCHMARK_MAIN();

@@ -1,0 +1,28 @@
+#pragma once
+// The visible bullet of a player's shot, taken from pool channel 3 on every peer. It deals
+// no damage: it flies from the muzzle, pushes loose bodies, knocks props, shatters glass and
+// trips decoys in its path, and is stopped only by a "Wall" or its own time limit.
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Sequence.h"
+
+namespace stackup {
+
+class BulletScriptPlayer : public Behaviour<BulletScriptPlayer> {
+ public:
+  // Back to the pool after `destroyAfter` seconds (an earlier return drops the wait).
+  void OnEnable() override;
+  // Look 1 m ahead and react to what is there, then fly on.
+  void Update() override;
+
+  float destroyAfter = 0.5f;
+  float speed = 10.0f;  // the tracer covers speed × 10 metres per second
+  std::uint32_t layerCollision = 0;
+
+ private:
+  Sequence ReturnLater();
+  void React(const struct RaycastHit& hit);
+};
+
+}  // namespace stackup

@@ -1,0 +1,64 @@
+// Searches by type through the World's class index: creation order across classes and late
+// additions, base-class searches, and what destruction and deactivation leave out.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+namespace stackup::test {
+namespace {
+
+struct Mark {
+  virtual ~Mark() = default;
+};
+struct Alpha : Behaviour<Alpha>, Mark {};
+struct Beta : Behaviour<Beta>, Mark {};
+struct Gamma : Behaviour<Gamma> {};
+
+TEST(ComponentIndex, FindsInObjectOrderThenComponentOrderAcrossClasses) {
+  World world;
+  GameObject& first = world.CreateObject("first");
+  GameObject& second = world.CreateObject("second");
+  Beta& b2 = second.AddComponent<Beta>();
+  Alpha& a1 = first.AddComponent<Alpha>();  // added later, to the older object
+  Beta& b1 = first.AddComponent<Beta>();
+  Alpha& a2 = second.AddComponent<Alpha>();
+  EXPECT_EQ(world.FindObjectsOfType<Mark>(), (std::vector<Mark*>{&a1, &b1, &b2, &a2}));
+  EXPECT_EQ(world.FindObjectOfType<Mark>(), &a1);
+  EXPECT_EQ(world.FindObjectsOfType<Beta>(), (std::vector<Beta*>{&b1, &b2}));
+  EXPECT_EQ(world.FindObjectOfType<Gamma>(), nullptr);
+}
+
+TEST(ComponentIndex, DestroyedAndInactiveAreLeftOut) {
+  World world;
+  GameObject& a = world.CreateObject("a");
+  GameObject& b = world.CreateObject("b");
+  GameObject& c = world.CreateObject("c");
+  Alpha& kept = a.AddComponent<Alpha>();
+  b.AddComponent<Alpha>();
+  Alpha& hidden = c.AddComponent<Alpha>();
+  c.SetActive(false);
+  world.Destroy(b);
+  EXPECT_EQ(world.FindObjectsOfType<Alpha>(), (std::vector<Alpha*>{&kept}));  // requested: gone already
+  world.Step(0.016f);
+  EXPECT_EQ(world.FindObjectsOfType<Alpha>(true), (std::vector<Alpha*>{&kept, &hidden}));
+  world.Destroy(kept);
+  world.Step(0.016f);
+  EXPECT_EQ(world.FindObjectsOfType<Mark>(true), (std::vector<Mark*>{&hidden}));
+  // A class seen only after a query was first asked is still found.
+  Beta& late = a.AddComponent<Beta>();
+  EXPECT_EQ(world.FindObjectsOfType<Mark>(true), (std::vector<Mark*>{&late, &hidden}));
+}
+
+TEST(ComponentIndex, AClassWhoseOnlyInstancesWentIsLearnedFromTheNextOne) {
+  World world;
+  GameObject& a = world.CreateObject("a");
+  world.Destroy(a.AddComponent<Gamma>());
+  world.Step(0.016f);
+  EXPECT_TRUE(world.FindObjectsOfType<Gamma>().empty());
+  Gamma& g = world.CreateObject("b").AddComponent<Gamma>();
+  EXPECT_EQ(world.FindObjectOfType<Gamma>(), &g);
+}
+
+}  // namespace
+}  // namespace stackup::test
