@@ -25,6 +25,7 @@
 #include "game/frontend/JoinSpawner.h"
 #include "game/frontend/MenuLobby.h"
 #include "game/frontend/RoomConnector.h"
+#include "game/frontend/Settings.h"
 #include "game/mission/ClassTable.h"
 #include "game/mission/IntroCutscene.h"
 #include "game/mission/Manager.h"
@@ -192,7 +193,7 @@ void MissionBuilder::Hud(GameObject& root) {
   m.NotificationText = &Label("NotificationText", note, {0, 0});
   note.SetActive(false);
   m.Notification = &note;
-  ButtonTo("PauseButton", canvas, {1840, 1020}, "II", &Manager::Pause);
+  GameObject& pauseButton = ButtonTo("PauseButton", canvas, {1840, 1020}, "II", &Manager::Pause);
   GameObject& pausePanel = Element("Pause", canvas, {960, 540}, {800, 600});
   pausePanel.AddComponent<Image>();
   ButtonTo("ResumeButton", pausePanel, {0, 120}, "Resume", &Manager::Pause);
@@ -221,6 +222,14 @@ void MissionBuilder::Hud(GameObject& root) {
     x += 120;
   }
   AbilityButtons(canvas);
+  // The stored touch layout moves the HUD's touch controls when the scene starts. This HUD has
+  // no stick, jump, fire, reload, lean or aim buttons: their slots stay empty.
+  Settings& settings = canvas.AddComponent<Settings>();
+  settings.SetElement("Ability1", &manager_->Ability1->gameObject());
+  settings.SetElement("Ability2", &manager_->Ability2->gameObject());
+  settings.SetElement("Knife", &knife);
+  settings.SetElement("Extract", m.ExtractNowButton.get());
+  settings.SetElement("Pause", &pauseButton);
 
   GameObject& report = Element("LevelFinishScreen", canvas, {960, 540}, {1200, 900});
   report.AddComponent<Image>();

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "WindowTestSupport.h"
 #include "apps/stackup/window/SceneRenderer.h"
@@ -203,6 +204,63 @@ TEST(WindowMission, KeysWalkThePlayerAndTheScreensFollowTheMission) {
   for (int i = 0; i < 5 && !client->onStartScreen(); ++i) ASSERT_TRUE(client->Frame());
   EXPECT_TRUE(client->onStartScreen());
   EXPECT_EQ(client->world().scenes().active().buildIndex, kMenuSceneIndex);
+}
+
+// A layout stored by the menu's editor moves the mission HUD's touch buttons: the second ability
+// button, moved and grown, gives key 2 where the layout puts it (also on its grown edge) and
+// nothing where it was designed.
+TEST(WindowMission, TheStoredTouchLayoutMovesTheButtonsItCovers) {
+  auto client = OpenTestWindow("Restaurant");
+  ASSERT_TRUE(client);
+  PrefStore& store = *client->world().Get<PrefStore>();
+  // Seven elements this HUD lacks, then Ability1 where it was designed, then Ability2 at
+  // (400, 600), scale 1.5; the rest of the list is not covered and stays as designed.
+  std::string layout;
+  for (int i = 0; i < 7; ++i) layout += "0I0I1I";
+  layout += "1320I420I1I400I600I1.5I";
+  Write(store, pref::DefaultHUD1, layout);
+  Write(store, pref::HUDLayout1, layout);
+  ASSERT_TRUE(client->StartMission(MapIndexOfScene("Restaurant"), false));
+  RunUntil(*client, 0.5);
+
+  float a1x = 0, a1y = 0, kx = 0, ky = 0, a2x = 0, a2y = 0;
+  ASSERT_TRUE(client->ElementCentre("Ability1", a1x, a1y));
+  ASSERT_TRUE(client->ElementCentre("Knife", kx, ky));
+  ASSERT_TRUE(client->ElementCentre("Ability2", a2x, a2y));
+  const float f = (kx - a1x) / 380.0f;  // window pixels per layout pixel (knife and Ability1 stay)
+  ASSERT_GT(f, 0.0f);
+  EXPECT_NEAR(a2x, a1x + (400.0f - 1320.0f) * f, 1.0f);
+  EXPECT_NEAR(a2y, a1y - 180.0f * f, 1.0f);
+
+  // A free cursor presses the HUD (a locked one aims): Escape frees it and pauses, Escape again
+  // resumes with the cursor still free.
+  for (int tap = 0; tap < 2; ++tap) {
+    client->PushKey(KeyCode::Escape, true);
+    client->PushKey(KeyCode::Escape, false);
+    ASSERT_TRUE(client->Frame());
+    ASSERT_TRUE(client->Frame());
+  }
+  ASSERT_FALSE(client->paused());
+  ASSERT_FALSE(client->world().Get<Input>()->cursorLocked());
+
+  struct Case {
+    const char* what;
+    float x, y;
+    bool key2;
+  };
+  const Case cases[] = {
+      {"the moved button's centre", a2x, a2y, true},
+      {"inside its grown edge", a2x + 100.0f * f, a2y, true},
+      {"its designed place", a1x, a1y - 180.0f * f, false},
+  };
+  for (const Case& c : cases) {
+    client->PushClick(c.x, c.y);
+    ASSERT_TRUE(client->Frame());
+    const Input& in = *client->world().Get<Input>();
+    EXPECT_EQ(in.GetKeyDown(KeyCode::Alpha2), c.key2) << c.what;
+    EXPECT_FALSE(in.GetKeyDown(KeyCode::Alpha1)) << c.what;
+    ASSERT_TRUE(client->Frame());
+  }
 }
 
 TEST(WindowAudio, WithoutASoundDeviceTheGameIsSilentAndRunsTheSame) {

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "apps/stackup/window/SceneRenderer.h"
@@ -26,8 +27,29 @@ void ObjectTree(const Transform& t) {
 
 }  // namespace
 
+void DebugOverlay::Toggle(World& world) {
+  shown_ = !shown_;
+  profile_.Reset();
+  world.SetProfile(shown_ ? &profile_ : nullptr);
+}
+
+void DebugOverlay::Summarise() {
+  constexpr std::uint64_t kFramesPerSummary = 60;
+  if (profile_.frames < kFramesPerSummary) return;
+  const double perFrameMs = 1000.0 / static_cast<double>(profile_.frames);
+  phases_.clear();
+  for (std::size_t i = 0; i < profile_.phase.size(); ++i)
+    phases_.emplace_back(FramePhaseName(static_cast<FramePhase>(i)), profile_.phase[i] * perFrameMs);
+  classes_.clear();
+  for (const auto& [type, seconds] : profile_.updateByClass) classes_.emplace_back(ProfileClassName(type), seconds * perFrameMs);
+  std::sort(classes_.begin(), classes_.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  if (classes_.size() > 6) classes_.resize(6);
+  profile_.Reset();
+}
+
 void DebugOverlay::Draw(const World& world, const FrameTimes& times, const RenderStats& stats) {
   if (!shown_) return;
+  Summarise();
   ImGui::SetNextWindowPos({10, 10}, ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize({460, 520}, ImGuiCond_FirstUseEver);
   ImGui::Begin("Debug (F3)");
@@ -35,6 +57,11 @@ void DebugOverlay::Draw(const World& world, const FrameTimes& times, const Rende
               times.steps, times.draw, times.hud);
   ImGui::Text("scene: %d draw calls, %zu boxes batched, %zu moving shapes merged, %d drawn alone, %d cameras, %d batch builds",
               stats.drawCalls, stats.batchedBoxes, stats.movingShapes, stats.dynamicDraws, stats.cameras, stats.batchRebuilds);
+  if (ImGui::CollapsingHeader("Game step by system", ImGuiTreeNodeFlags_DefaultOpen)) {
+    for (const auto& [name, ms] : phases_) ImGui::Text("%-12s %.3f ms", name.c_str(), ms);
+    ImGui::Separator();
+    for (const auto& [name, ms] : classes_) ImGui::Text("update %-24s %.3f ms", name.c_str(), ms);
+  }
   if (ImGui::CollapsingHeader("Log", ImGuiTreeNodeFlags_DefaultOpen)) {
     ImGui::BeginChild("log", {0, 200}, true);
     const auto& lines = const_cast<World&>(world).log().Lines();

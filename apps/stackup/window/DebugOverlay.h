@@ -1,6 +1,12 @@
 #pragma once
-// F3: frame time by part of the frame (input, game step, scene draw, HUD), the renderer's
-// counts, the World's log and its objects.
+// F3: frame time by part of the frame (input, game step, scene draw, HUD) and, within the
+// game step, by step of the World's frame and by component class; the renderer's counts, the World's log and its objects.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/FrameProfile.h"
+
 namespace stackup {
 
 class World;
@@ -16,12 +22,19 @@ struct FrameTimes {
 
 class DebugOverlay {
  public:
-  void Toggle() { shown_ = !shown_; }
+  // Shown, it profiles the World's frames (off, the World runs unprofiled).
+  void Toggle(World& world);
   bool shown() const { return shown_; }
   void Draw(const World& world, const FrameTimes& times, const RenderStats& stats);
 
  private:
+  void Summarise();
+
   bool shown_ = false;
+  FrameProfile profile_;
+  // Milliseconds per frame of each step of the World's frame, and of the costliest component
+  // classes' per-frame callbacks, averaged over the last second or so.
+  std::vector<std::pair<std::string, double>> phases_, classes_;
 };
 
 }  // namespace gl

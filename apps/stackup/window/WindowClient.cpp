@@ -243,7 +243,7 @@ void WindowClient::HandleEvents() {
         continue;
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_F12) screenshotKey_ = true;
-        if (e.key.keysym.sym == SDLK_F3) parts_->overlay.Toggle();
+        if (e.key.keysym.sym == SDLK_F3) parts_->overlay.Toggle(*world_);
         break;
       case SDL_KEYUP:
         // Escape frees the game's cursor (the game sees the key) and then pauses the window;
