@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -49,6 +50,14 @@ GameObject& Child(World& world, GameObject& parent, std::string name, const Vec3
   GameObject& o = world.CreateObject(std::move(name), &parent.transform());
   o.transform().SetLocalPosition(local);
   return o;
+}
+
+Renderer& ModelPart(GameObject& o, const Vec3& center, const Vec3& size, const Color& color) {
+  auto material = std::make_shared<Material>(o.name());
+  material->SetColor("_Color", color);
+  Renderer& r = o.AddComponent<Renderer>(std::move(material));
+  r.localBounds = Bounds::FromCenterSize(center, size);
+  return r;
 }
 
 std::string_view GraphOf(GunKind kind) {
@@ -115,8 +124,12 @@ GameObject& BuildGun(World& world, GameObject& rig, const GunValues& v, std::uin
 
   GameObject& model = Child(world, gun, "Model");
   script.anim = &AddAnimator(world, model, GraphOf(v.kind));
-  script.rend.push_back(&Child(world, model, "Hands").AddComponent<Renderer>());
-  script.rend2.push_back(&Child(world, model, "Body").AddComponent<Renderer>());
+  // Stand-in shapes until guns have meshes: the receiver and barrel along the gun, the hands
+  // around its grip, small enough to sit in front of the view instead of around it.
+  script.rend.push_back(&ModelPart(Child(world, model, "Hands"), {0.0f, -0.05f, 0.08f}, {0.11f, 0.08f, 0.16f},
+                                   {0.72f, 0.56f, 0.45f, 1}));
+  script.rend2.push_back(&ModelPart(Child(world, model, "Body"), {0.0f, 0.02f, 0.22f}, {0.05f, 0.07f, 0.48f},
+                                    {0.12f, 0.12f, 0.13f, 1}));
   script.muzzlePos = &Child(world, model, "Muzzle", kMuzzle);
   if (v.HasSightMount()) {
     script.ironSights = &Child(world, model, "IronSights", {0, 0.08f, 0.1f});

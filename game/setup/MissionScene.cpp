@@ -186,7 +186,7 @@ void MissionBuilder::Hud(GameObject& root) {
   canvasRect.SetAnchorMax({0, 0});
   canvas_ = &canvas;
   Manager& m = *manager_;
-  m.ProgressBar = &Label("ProgressBar", canvas, {40, 980});
+  m.ProgressBar = &Label("ProgressBar", canvas, {40, 920});  // below the Leave button
   m.ExtractNowButton = &ButtonTo("ExtractNowButton", canvas, {960, 900}, "Extract Now", &Manager::ExtractNow);
   GameObject& note = Element("Notification", canvas, {960, 760}, {700, 90});
   note.AddComponent<Image>();
