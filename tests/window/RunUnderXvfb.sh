@@ -12,6 +12,7 @@ export LP_NUM_THREADS=${LP_NUM_THREADS:-4}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # Mesa's driver is unloaded at exit, so the few allocations it keeps for the process cannot
 # be attributed (LeakSanitizer shows them as "unknown module"); leak checks stay on in every
-# other test, address and undefined-behaviour checks stay on here.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+# other test, address and undefined-behaviour checks stay on here. Appended, because the test
+# command sets its own options and the last setting of a flag wins.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 exec xvfb-run -a -s "-screen 0 1280x720x24" "$@"
