@@ -10,6 +10,7 @@
 
 #include "WindowTestSupport.h"
 #include "apps/stackup/window/SceneRenderer.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -261,6 +262,28 @@ TEST(WindowMission, TheStoredTouchLayoutMovesTheButtonsItCovers) {
     EXPECT_FALSE(in.GetKeyDown(KeyCode::Alpha1)) << c.what;
     ASSERT_TRUE(client->Frame());
   }
+}
+
+// F3's overlay times the game step by step of the World's frame while it is shown.
+TEST(WindowMission, TheDebugOverlayTimesTheGameStepBySystem) {
+  auto client = OpenTestWindow("Restaurant");
+  ASSERT_TRUE(client);
+  ASSERT_TRUE(client->StartMission(MapIndexOfScene("Restaurant"), false));
+  RunUntil(*client, 0.5);
+  client->ToggleOverlay();
+  for (int i = 0; i < 70; ++i) ASSERT_TRUE(client->Frame());
+  const auto phases = client->overlayPhases();
+  ASSERT_EQ(phases.size(), static_cast<std::size_t>(FramePhase::Count));
+  double total = 0, update = -1;
+  for (const auto& [name, ms] : phases) {
+    EXPECT_GE(ms, 0.0) << name;
+    total += ms;
+    if (name == FramePhaseName(FramePhase::Update)) update = ms;
+  }
+  EXPECT_GT(update, 0.0) << "the components' per-frame callbacks took no time";
+  EXPECT_GT(total, update);
+  client->ToggleOverlay();
+  ASSERT_TRUE(client->Frame());
 }
 
 TEST(WindowAudio, WithoutASoundDeviceTheGameIsSilentAndRunsTheSame) {

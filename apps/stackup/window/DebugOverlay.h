@@ -26,6 +26,8 @@ class DebugOverlay {
   void Toggle(World& world);
   bool shown() const { return shown_; }
   void Draw(const World& world, const FrameTimes& times, const RenderStats& stats);
+  // The last summary shown: milliseconds per frame by step of the World's frame.
+  const std::vector<std::pair<std::string, double>>& phases() const { return phases_; }
 
  private:
   void Summarise();

@@ -177,6 +177,10 @@ bool WindowClient::ElementCentre(const std::string& name, float& x, float& y) co
   return false;
 }
 
+void WindowClient::ToggleOverlay() { parts_->overlay.Toggle(*world_); }
+
+std::vector<std::pair<std::string, double>> WindowClient::overlayPhases() const { return parts_->overlay.phases(); }
+
 void WindowClient::PushKey(KeyCode key, bool down) {
   SDL_Event e{};
   e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -243,7 +247,7 @@ void WindowClient::HandleEvents() {
         continue;
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_F12) screenshotKey_ = true;
-        if (e.key.keysym.sym == SDLK_F3) parts_->overlay.Toggle(*world_);
+        if (e.key.keysym.sym == SDLK_F3) ToggleOverlay();
         break;
       case SDL_KEYUP:
         // Escape frees the game's cursor (the game sees the key) and then pauses the window;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/stackup/window/DebugOverlay.h"
@@ -77,6 +78,10 @@ class WindowClient {
   const Capture& lastCapture() const { return capture_; }
   // Whether the HUD is painted (tests compare frames with and without it).
   void SetHudShown(bool shown) { hudShown_ = shown; }
+  // What F3 does: show or hide the debug overlay.
+  void ToggleOverlay();
+  // The overlay's last summary of the game step: milliseconds per frame by step of the frame.
+  std::vector<std::pair<std::string, double>> overlayPhases() const;
 
   // Push window events, as a player's keyboard, mouse or finger makes them.
   void PushKey(KeyCode key, bool down);
