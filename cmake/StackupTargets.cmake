@@ -43,6 +43,32 @@ function(stackup_bench name)
   stackup_warnings(${name})
 endfunction()
 
+# stackup_fuzz(name SOURCES a.cpp ... DEPS libs... [GUIDED libs...] [MAX_LEN bytes])
+# A libFuzzer target and its bounded ctest run (20 s or 2,000,000 inputs) from the seeds in the
+# directory's corpus/. New inputs go to the build tree, never to the seeds. GUIDED libraries
+# get coverage guidance.
+function(stackup_fuzz name)
+  cmake_parse_arguments(ARG "" "MAX_LEN" "SOURCES;DEPS;GUIDED" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  stackup_warnings(${name})
+  foreach(lib ${ARG_GUIDED})
+    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
+  endforeach()
+  set(max_len)
+  if(ARG_MAX_LEN)
+    set(max_len -max_len=${ARG_MAX_LEN})
+  endif()
+  set(scratch ${CMAKE_CURRENT_BINARY_DIR}/corpus)
+  file(MAKE_DIRECTORY ${scratch})
+  add_test(NAME ${name}
+    COMMAND ${name} -max_total_time=20 -runs=2000000 ${max_len} -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/
+            ${scratch} ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+endfunction()
+
 function(stackup_add_subdirectories)
   foreach(dir ${ARGN})
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)

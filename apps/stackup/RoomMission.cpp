@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "apps/stackup/Autopilot.h"
-#include "apps/stackup/MissionSummary.h"
+#include "apps/stackup/ReportLine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -193,13 +193,15 @@ int RunRoomMission(const HeadlessOptions& o, const RoomOptions& room) {
   const auto frames = static_cast<long long>(o.seconds / kFrame + 0.5f);
   const auto start = std::chrono::steady_clock::now();
   bool started = false, placed = false;
+  double startedAt = -1.0, endedAt = -1.0;
+  bool reported = false;
   int status = 0;
   for (long long i = 0; i < frames; ++i) {
     if (net.playerCount() >= room.players || started) pilot.BeforeFrame(world);
     world.Step(kFrame);
     if (events.failed) {
       std::fprintf(stderr, "stackup: could not reach the room server: %s\n", net::DisconnectCauseName(events.cause));
-      status = 2;
+      status = 3;
       break;
     }
     if (events.joined && world.scenes().active().buildIndex == kMenuSceneIndex) {
@@ -211,8 +213,11 @@ int RunRoomMission(const HeadlessOptions& o, const RoomOptions& room) {
     if (const Manager* m = MissionController(world)) {
       if (m->gameStart && !started) {
         started = true;
+        startedAt = world.time().timeAsDouble();
         Line("started");
       }
+      if (m->GameEnd && endedAt < 0) endedAt = world.time().timeAsDouble();
+      reported = m->LevelFinishScreen && m->LevelFinishScreen->activeSelf();
       if (m->PlayerOnLevel && !placed) {
         placed = true;
         Line(PopulationLine(world));
@@ -223,9 +228,11 @@ int RunRoomMission(const HeadlessOptions& o, const RoomOptions& room) {
   }
   net.RemoveCallbacks(events);
   if (status != 0) return status;
-  std::fputs(FormatSummary(SummariseMission(world, pilot.startedAt()), o.seed).c_str(), stdout);
+  // The report line, as the offline run prints it, once this peer's mission has ended.
+  if (reported) Line(FormatReportLine(ReadReportLine(world, startedAt, endedAt)));
   net.Disconnect();
-  return 0;
+  // As for an offline run: 2 when the time cap passed before the mission ended.
+  return reported ? 0 : 2;
 }
 
 }  // namespace stackup

@@ -2,11 +2,11 @@
 // A headless mission in a room of the real room service: the choice is written to the store
 // as the menu writes it (quick play, a created room or a joined code, and the name), the
 // mission scene's own connector connects over UDP, and the World steps in real time so the
-// other players' processes keep pace. The autopilot walks into the start zone.
+// other players' processes keep pace. The autopilot plays the local player.
 //
 // Lines on stdout, one per event: "room code: C", "room: joined as host|guest (N players)",
 // "host: this peer is now the host", "started", "population: N digest X" once placed on the
-// map, then the mission summary. A lost connection ends the run: the scene drops back to
+// map, then the report line once the mission has ended. A lost connection ends the run: the scene drops back to
 // the menu, the cause goes to stderr, and the exit status is 3 (2 when never connected).
 #include <string>
 

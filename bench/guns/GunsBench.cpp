@@ -78,14 +78,14 @@ Range MakeRange() {
   World& w = *r.world;
   ApplyGameLayers(w.layers());
   w.Install(std::make_unique<PhysicsWorld>(w));
-  w.Install(std::make_unique<AnimatorSystem>(w)).LoadControllers(DefaultContentDir() + "/animators");
+  w.Install(std::make_unique<AnimatorSystem>(w)).LoadControllers(DefaultContentDir() / "animators");
   r.keys = &w.Install(std::make_unique<Input>(w)).SetSource(std::make_unique<ScriptedInputSource>());
   {
     auto scope = w.Construct();
     if (!LoadMapInto(w, DefaultContentDir(), "Food Court")) Die("Food Court did not load");
   }
   GunTable table;
-  if (const LoadStatus s = LoadGunTable(DefaultContentDir() + "/tables/guns.json", table); !s) Die(s.message);
+  if (const LoadStatus s = LoadGunTable(DefaultContentDir() / "tables/guns.json", table); !s) Die(s.message);
   RegisterGunEffectTemplates(w, table);
   GameObject& root = w.CreateObject("Range");
   root.AddComponent<FrameQueries>();

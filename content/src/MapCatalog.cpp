@@ -12,19 +12,20 @@ std::string MapFileName(std::string_view sceneName) {
   return file + ".json";
 }
 
-std::string DefaultContentDir() { return STACKUP_CONTENT_DIR; }
+std::filesystem::path DefaultContentDir() { return STACKUP_CONTENT_DIR; }
 
-std::string MapFilePath(std::string_view contentDir, std::string_view sceneName) {
-  return std::string(contentDir) + "/maps/" + MapFileName(sceneName);
+std::filesystem::path MapFilePath(const std::filesystem::path& contentDir, std::string_view sceneName) {
+  return contentDir / "maps" / MapFileName(sceneName);
 }
 
-MapStatus LoadMapScene(std::string_view contentDir, std::string_view sceneName, MapData& out) {
-  const std::string path = MapFilePath(contentDir, sceneName);
+MapStatus LoadMapScene(const std::filesystem::path& contentDir, std::string_view sceneName, MapData& out) {
+  const std::filesystem::path path = MapFilePath(contentDir, sceneName);
   MapData map;
   MapStatus status = LoadMapFile(path, map);
   if (!status) return status;
   if (map.scene != sceneName)
-    return {false, path + ": the file is for scene \"" + map.scene + "\", not \"" + std::string(sceneName) + "\""};
+    return {false,
+            path.string() + ": the file is for scene \"" + map.scene + "\", not \"" + std::string(sceneName) + "\""};
   out = std::move(map);
   return {};
 }

@@ -223,24 +223,32 @@ struct AnimatorControllerParser {
   }
 };
 
-LoadStatus AnimatorController::Parse(std::string_view text, std::string_view source,
-                                     std::shared_ptr<const AnimatorController>& out) {
-  const std::string name = std::filesystem::path(source).stem().string();
-  AnimatorController read;
-  LoadStatus s = ReadContentFromText(text, source, [&](ContentReader& r, const Json& root) {
+namespace {
+
+// Reads a graph named `name` (its file's stem) into `read`.
+auto GraphReader(std::string name, AnimatorController& read) {
+  return [name = std::move(name), &read](ContentReader& r, const Json& root) {
     AnimatorControllerParser parser{r, {}};
     parser.Document(root, name);
     read = std::move(parser.out);
-  });
+  };
+}
+
+}  // namespace
+
+LoadStatus AnimatorController::Parse(std::string_view text, std::string_view source,
+                                     std::shared_ptr<const AnimatorController>& out) {
+  AnimatorController read;
+  LoadStatus s = ReadContentFromText(text, source, GraphReader(std::filesystem::path(source).stem().string(), read));
   if (s) out = std::make_shared<const AnimatorController>(std::move(read));
   return s;
 }
 
 LoadStatus AnimatorController::Load(const std::filesystem::path& file, std::shared_ptr<const AnimatorController>& out) {
-  std::string text;
-  Json root;
-  if (LoadStatus s = ReadContentText(file, "animator graph", text, root); !s) return s;
-  return Parse(text, file.string(), out);
+  AnimatorController read;
+  LoadStatus s = ReadContent(file, "animator graph", GraphReader(file.stem().string(), read));
+  if (s) out = std::make_shared<const AnimatorController>(std::move(read));
+  return s;
 }
 
 }  // namespace stackup

@@ -123,11 +123,11 @@ bool ReadValue(ContentReader& r, const Json& j, const ContentPath& p, std::strin
   return true;
 }
 
-bool ReadValue(ContentReader& r, const Json& j, const ContentPath& p, Vec3& out) {
+bool ReadValue(ContentReader& r, const Json& j, const ContentPath& p, Vec3& out, Range<double> range) {
   if (!j.is_array() || j.size() != 3) return r.Fail(p, "expected [x, y, z]");
   float v[3];
   for (std::size_t i = 0; i < 3; ++i)
-    if (!ReadValue(r, j[i], p.At(i), v[i])) return false;
+    if (!ReadValue(r, j[i], p.At(i), v[i], range)) return false;
   out = {v[0], v[1], v[2]};
   return true;
 }

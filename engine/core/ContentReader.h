@@ -83,7 +83,8 @@ bool ReadValue(ContentReader& r, const Json& j, const ContentPath& p, long long&
 bool ReadValue(ContentReader& r, const Json& j, const ContentPath& p, int& out, Range<long long> range = kAnyWhole);
 bool ReadValue(ContentReader& r, const Json& j, const ContentPath& p, bool& out);
 bool ReadValue(ContentReader& r, const Json& j, const ContentPath& p, std::string& out);
-bool ReadValue(ContentReader& r, const Json& j, const ContentPath& p, Vec3& out);
+// [x, y, z], each component in `range`.
+bool ReadValue(ContentReader& r, const Json& j, const ContentPath& p, Vec3& out, Range<double> range = kAnyNumber);
 // [r, g, b] or [r, g, b, a], each 0 to 1.
 bool ReadValue(ContentReader& r, const Json& j, const ContentPath& p, Color& out);
 
@@ -216,6 +217,21 @@ LoadStatus ReadContentFromText(std::string_view text, std::string_view file, Fn&
   ContentReader reader(text, file);
   read(reader, root);
   return reader.Status();
+}
+
+// The usual loader: read(ContentReader&, const Json& root, T& value) fills a copy of `start`,
+// and `out` takes it only when the whole file read, so a bad file changes nothing.
+template <class T, class Fn>
+LoadStatus ReadContentInto(const std::filesystem::path& path, std::string_view what, T start, T& out, Fn&& read) {
+  LoadStatus s = ReadContent(path, what, [&](ContentReader& r, const Json& root) { read(r, root, start); });
+  if (s) out = std::move(start);
+  return s;
+}
+template <class T, class Fn>
+LoadStatus ReadContentFromTextInto(std::string_view text, std::string_view file, T start, T& out, Fn&& read) {
+  LoadStatus s = ReadContentFromText(text, file, [&](ContentReader& r, const Json& root) { read(r, root, start); });
+  if (s) out = std::move(start);
+  return s;
 }
 
 }  // namespace stackup

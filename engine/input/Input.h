@@ -67,6 +67,9 @@ class Input final : public WorldSystem {
   float GetAxisRaw(std::string_view name) const;
   float GetAxis(Axis axis) const { return current_.axis(axis); }
 
+  // The pointer's screen position this frame, in pixels from the bottom-left.
+  Vec2 mousePosition() const { return current_.pointer; }
+
   // A locked cursor is hidden and held in place (the game's look mode).
   bool cursorLocked() const { return cursorLocked_; }
   void SetCursorLocked(bool locked) { cursorLocked_ = locked; }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/input/KeyCode.h"
+#include "engine/math/Vec2.h"
 
 namespace stackup {
 
@@ -32,6 +33,9 @@ struct InputFrame {
   std::bitset<kKeyCodeLimit> keys;
   std::array<bool, kButtonCount> buttons{};
   std::array<float, kAxisCount> axes{};
+  // Where the pointer (a finger on the touch screen) is, in screen pixels from the
+  // bottom-left; taps on UI and on objects are read there with the primary pointer button.
+  Vec2 pointer;
 
   // Held state of a key; codes outside the table read as released.
   bool key(KeyCode k) const {

@@ -6,8 +6,8 @@ namespace stackup {
 
 void InputRecorder::Capture(const InputFrame& frame) {
   const std::uint64_t index = recording_.frameCount++;
-  const auto add = [&](InputChange::Kind kind, int code, float value) {
-    recording_.changes.push_back({index, kind, code, value});
+  const auto add = [&](InputChange::Kind kind, int code, float value, float value2 = 0.0f) {
+    recording_.changes.push_back({index, kind, code, value, value2});
   };
   const std::bitset<kKeyCodeLimit> changed = frame.keys ^ last_.keys;
   if (changed.any()) {
@@ -28,6 +28,8 @@ void InputRecorder::Capture(const InputFrame& frame) {
       add(InputChange::Kind::Axis, static_cast<int>(a), frame.axes[a]);
     }
   }
+  if (std::memcmp(&frame.pointer, &last_.pointer, sizeof(Vec2)) != 0)
+    add(InputChange::Kind::Pointer, 0, frame.pointer.x, frame.pointer.y);
   last_ = frame;
 }
 

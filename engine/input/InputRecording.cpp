@@ -55,6 +55,7 @@ const char* Verb(InputChange::Kind kind) {
     case InputChange::Kind::ButtonDown: return "press";
     case InputChange::Kind::ButtonUp: return "release";
     case InputChange::Kind::Axis: return "axis";
+    case InputChange::Kind::Pointer: return "point";
   }
   return "?";
 }
@@ -64,7 +65,7 @@ const char* Verb(InputChange::Kind kind) {
 std::string WriteInputRecording(const InputRecording& recording) {
   std::string out;
   out += std::string(kMagic) + " " + std::to_string(kVersion) + "\n";
-  out += "# frame down|up <key code> | press|release <button> | axis <value> <axis> | end\n";
+  out += "# frame down|up <key code> | press|release <button> | axis <value> <axis> | point <x> <y> | end\n";
   for (const InputChange& c : recording.changes) {
     out += std::to_string(c.frame);
     out += ' ';
@@ -80,6 +81,11 @@ std::string WriteInputRecording(const InputRecording& recording) {
         out += ' ';
         out += AxisName(static_cast<Axis>(c.code));
         break;
+      case InputChange::Kind::Pointer:
+        out += FormatFloat(c.value);
+        out += ' ';
+        out += FormatFloat(c.value2);
+        break;
     }
     out += '\n';
   }
@@ -87,7 +93,7 @@ std::string WriteInputRecording(const InputRecording& recording) {
   return out;
 }
 
-bool ParseInputRecording(std::string_view text, InputRecording& out, std::string& error) {
+LoadStatus ParseInputRecording(std::string_view text, InputRecording& out) {
   out = {};
   InputRecording rec;
   InputFrame state;  // to refuse a press of what is already held: the file would not replay as recorded
@@ -95,8 +101,7 @@ bool ParseInputRecording(std::string_view text, InputRecording& out, std::string
   bool ended = false;
   int lineNo = 0;
   const auto fail = [&](const std::string& what) {
-    error = "line " + std::to_string(lineNo) + ": " + what;
-    return false;
+    return LoadStatus::Fail("line " + std::to_string(lineNo) + ": " + what);
   };
 
   std::size_t pos = 0;
@@ -178,6 +183,14 @@ bool ParseInputRecording(std::string_view text, InputRecording& out, std::string
       change.kind = InputChange::Kind::Axis;
       change.code = static_cast<int>(*axis);
       change.value = value;
+    } else if (verb == "point") {
+      if (tokens.size() != 4) return fail("expected x and y after 'point'");
+      float x = 0.0f, y = 0.0f;
+      if (!ParseNumber(tokens[2], x) || !std::isfinite(x)) return fail("bad pointer x '" + std::string(tokens[2]) + "'");
+      if (!ParseNumber(tokens[3], y) || !std::isfinite(y)) return fail("bad pointer y '" + std::string(tokens[3]) + "'");
+      change.kind = InputChange::Kind::Pointer;
+      change.value = x;
+      change.value2 = y;
     } else {
       return fail("unknown event '" + std::string(verb) + "'");
     }
@@ -190,30 +203,23 @@ bool ParseInputRecording(std::string_view text, InputRecording& out, std::string
   }
   if (!ended) return fail("the recording stops without its end line (cut short?)");
   out = std::move(rec);
-  error.clear();
-  return true;
+  return {};
 }
 
-bool LoadInputRecording(const std::string& path, InputRecording& out, std::string& error) {
+LoadStatus LoadInputRecording(const std::filesystem::path& path, InputRecording& out) {
   out = {};
   const auto text = ReadTextFile(path);
-  if (!text) {
-    error = "cannot read " + path;
-    return false;
-  }
-  if (!ParseInputRecording(*text, out, error)) {
-    error = path + ": " + error;
-    return false;
-  }
-  return true;
+  if (!text) return LoadStatus::Fail("cannot read " + path.string(), LoadProblem::Unreadable);
+  if (LoadStatus s = ParseInputRecording(*text, out); !s) return LoadStatus::Fail(path.string() + ": " + s.message);
+  return {};
 }
 
-bool SaveInputRecording(const std::string& path, const InputRecording& recording, std::string& error) {
+bool SaveInputRecording(const std::filesystem::path& path, const InputRecording& recording, std::string& error) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file << WriteInputRecording(recording);
   file.close();
   if (!file) {
-    error = "cannot write " + path;
+    error = "cannot write " + path.string();
     return false;
   }
   return true;

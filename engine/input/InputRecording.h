@@ -2,20 +2,23 @@
 // A run's input, frame by frame, kept as the changes between frames. Written and read as
 // text; the format is described in content/README.md under "Input recordings".
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/LoadStatus.h"
 #include "engine/input/InputFrame.h"
 
 namespace stackup {
 
 struct InputChange {
-  enum class Kind : std::uint8_t { KeyDown, KeyUp, ButtonDown, ButtonUp, Axis };
+  enum class Kind : std::uint8_t { KeyDown, KeyUp, ButtonDown, ButtonUp, Axis, Pointer };
   std::uint64_t frame = 0;  // 0 is the first recorded frame
   Kind kind = Kind::KeyDown;
   int code = 0;  // key code, Button or Axis
-  float value = 0.0f;  // the axis value, for Kind::Axis
+  float value = 0.0f;  // the axis value, for Kind::Axis; the pointer's x for Kind::Pointer
+  float value2 = 0.0f; // the pointer's y, for Kind::Pointer
 
   bool operator==(const InputChange&) const = default;
 };
@@ -29,12 +32,13 @@ struct InputRecording {
 
 // The recording's text form; ParseInputRecording reads it back exactly.
 std::string WriteInputRecording(const InputRecording& recording);
-// Reads a recording's text. On failure returns false and sets error to
-// "line N: <what is wrong>"; out is left empty.
-bool ParseInputRecording(std::string_view text, InputRecording& out, std::string& error);
+// Reads a recording's text. On failure the message is "line N: <what is wrong>" and out is
+// left empty.
+LoadStatus ParseInputRecording(std::string_view text, InputRecording& out);
 
-// File forms of the above; an unreadable or unwritable file is an error like a bad line.
-bool LoadInputRecording(const std::string& path, InputRecording& out, std::string& error);
-bool SaveInputRecording(const std::string& path, const InputRecording& recording, std::string& error);
+// File forms of the above: a failed load says "<path>: line N: ..." or "cannot read <path>";
+// a failed save sets error to "cannot write <path>".
+LoadStatus LoadInputRecording(const std::filesystem::path& path, InputRecording& out);
+bool SaveInputRecording(const std::filesystem::path& path, const InputRecording& recording, std::string& error);
 
 }  // namespace stackup

@@ -21,6 +21,7 @@ void RecordedInputSource::Sample(double time, InputFrame& frame) {
       case InputChange::Kind::ButtonDown: state_.SetButton(static_cast<Button>(c.code), true); break;
       case InputChange::Kind::ButtonUp: state_.SetButton(static_cast<Button>(c.code), false); break;
       case InputChange::Kind::Axis: state_.SetAxis(static_cast<Axis>(c.code), c.value); break;
+      case InputChange::Kind::Pointer: state_.pointer = {c.value, c.value2}; break;
     }
   }
   frame = state_;

@@ -13,6 +13,8 @@ class ScriptedInputSource final : public InputSource {
   void SetKey(KeyCode key, bool held) { held_.SetKey(key, held); }
   void SetButton(Button button, bool held) { held_.SetButton(button, held); }
   void SetAxis(Axis axis, float value) { held_.SetAxis(axis, value); }
+  // The pointer's screen position (pixels from the bottom-left) until moved again.
+  void SetPointer(Vec2 position) { held_.pointer = position; }
   // Releases every hand-set key and button and zeroes the axes; the timeline stays.
   void ReleaseAll() { held_.Clear(); }
 

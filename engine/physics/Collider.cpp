@@ -19,10 +19,10 @@ PhysicsWorld::Impl* Physics(const Component& c) {
 
 // The collider's exact shape where its transform is now; false when it cannot be built.
 bool ShapeNow(const Collider& c, const detail::PhysicsHandle& h, geom::ExactShape& out) {
-  if (PhysicsWorld::Impl* m = Physics(c); m && h.registered()) {
-    const auto& r = m->colliders[static_cast<std::size_t>(h.index)];
-    out = r.shape.exact;
-    PlaceExactShape(out, r.geometry, c.transform());
+  PhysicsWorld::Impl* m = Physics(c);
+  if (const auto* r = m ? m->colliders.Get(h.slot) : nullptr) {
+    out = r->shape.exact;
+    PlaceExactShape(out, r->geometry, c.transform());
     return true;
   }
   std::string problem;
@@ -77,8 +77,9 @@ Bounds Collider::bounds() const {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-  if (PhysicsWorld::Impl* m = Physics(*this); m && handle_.registered()) {
-    const int b = m->colliders[static_cast<std::size_t>(handle_.index)].body;
+  PhysicsWorld::Impl* m = Physics(*this);
+  if (const auto* r = m ? m->colliders.Get(handle_.slot) : nullptr) {
+    const int b = r->body;
     return b >= 0 ? m->bodies[static_cast<std::size_t>(b)].rb : nullptr;
   }
   return gameObject().GetComponentInParent<Rigidbody>();

@@ -70,9 +70,8 @@ float SpringJoint::currentDistance() const {
 
 float HingeJoint::angle() const {
   PhysicsWorld::Impl* m = Physics(*this);
-  if (!m || !handle_.registered()) return 0;
-  const auto& r = m->joints[static_cast<std::size_t>(handle_.index)];
-  return r.built && r.id.valid() ? m->scene.HingeAngle(r.id) : 0.0f;
+  const auto* r = m ? m->joints.Get(handle_.slot) : nullptr;
+  return r && r->built && r->id.valid() ? m->scene.HingeAngle(r->id) : 0.0f;
 }
 
 }  // namespace stackup

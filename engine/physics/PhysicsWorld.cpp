@@ -20,10 +20,10 @@ namespace {
 // Contacts nearer than this count as touching (Bullet keeps points a little apart too).
 constexpr float kContactSlop = 0.01f;
 
-// A fresh record in a free slot; its index is what the component's handle holds.
+// A fresh record in a free slot; its handle is what the component holds.
 template <class T>
-int Allocate(SlotMap<T>& records) {
-  return static_cast<int>(records.Insert(T{}).index);
+SlotHandle Allocate(SlotMap<T>& records) {
+  return records.Insert(T{});
 }
 
 bool SamePose(const bullet::Pose& a, const bullet::Pose& b) {
@@ -122,7 +122,7 @@ bool PhysicsWorld::Impl::LayersMeet(int a, int b) const {
 int PhysicsWorld::Impl::FindBody(const Transform& t) const {
   for (const Transform* x = &t; x; x = x->parent())
     if (const Rigidbody* rb = x->gameObject().GetComponent<Rigidbody>(); rb && rb->handle_.registered())
-      return rb->handle_.index;
+      return rb->handle_.index();
   return -1;
 }
 
@@ -147,8 +147,9 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
   if (shape->hullOfMesh)
     world.log().Info("Physics: the non-convex mesh collider on '" + c.gameObject().name() +
                      "' moves with a Rigidbody and collides as its convex hull");
-  const int i = Allocate(colliders);
-  ColliderRec& r = colliders[static_cast<std::size_t>(i)];
+  const SlotHandle h = Allocate(colliders);
+  const int i = static_cast<int>(h.index);
+  ColliderRec& r = colliders[h.index];
   r.collider = &c;
   r.object_ = &c.gameObject();
   r.transform = &c.transform();
@@ -162,7 +163,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
   r.movedAt = stepCount;
   r.live = true;
   movingDirty = true;  // new colliders start with the moving ones
-  c.handle_.index = i;
+  c.handle_.slot = h;
   ++liveColliders;
   ++addedSinceOptimize;
   AttachCollider(i);
@@ -209,26 +210,30 @@ void PhysicsWorld::Impl::DetachCollider(int i, bool rebuildBody) {
 
 void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
   if (!c.handle_.registered()) return;
-  const int i = c.handle_.index;
+  const int i = c.handle_.index();
   DetachCollider(i, true);
-  PurgePairs(colliders[static_cast<std::size_t>(i)].order);
-  LeaveTree(colliders[static_cast<std::size_t>(i)]);
-  colliders.Erase(colliders.HandleAt(static_cast<std::uint32_t>(i)));
-  c.handle_.index = -1;
+  PurgePairs(c.handle_.slot);
+  LeaveTree(colliders[c.handle_.slot.index]);
+  colliders.Erase(c.handle_.slot);
+  c.handle_.slot = {};
   --liveColliders;
 }
 
 void PhysicsWorld::Impl::ReAddCollider(Collider& c) {
   if (!c.handle_.registered()) return;
-  // Pairs stay: a collider whose shape changed is still the same collider.
-  const int i = c.handle_.index;
-  DetachCollider(i, true);
-  LeaveTree(colliders[static_cast<std::size_t>(i)]);
-  colliders.Erase(colliders.HandleAt(static_cast<std::uint32_t>(i)));
-  c.handle_.index = -1;
+  // Pairs stay: a collider whose shape changed is still the same collider, under its new
+  // handle.
+  const SlotHandle old = c.handle_.slot;
+  DetachCollider(c.handle_.index(), true);
+  LeaveTree(colliders[old.index]);
+  colliders.Erase(old);
+  c.handle_.slot = {};
   --liveColliders;
   AddCollider(c);
-  if (!c.handle_.registered()) PurgePairs(c.handle_.order);
+  if (c.handle_.registered())
+    RenamePairs(old, c.handle_.slot);
+  else
+    PurgePairs(old);
 }
 
 void PhysicsWorld::Impl::RefreshShape(int i) {
@@ -289,14 +294,15 @@ void PhysicsWorld::Impl::RebuildBody(int b) {
 
 void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
   if (rb.handle_.registered()) return;
-  const int b = Allocate(bodies);
+  const SlotHandle h = Allocate(bodies);
+  const int b = static_cast<int>(h.index);
   {
     BodyRec& r = bodies[static_cast<std::size_t>(b)];
     r.rb = &rb;
     r.transform = &rb.transform();
     r.live = true;
   }
-  rb.handle_.index = b;
+  rb.handle_.slot = h;
   ++liveBodies;
   // Colliders below that now belong to this body (not to a nearer one) move over to it.
   std::vector<Transform*> walk{&rb.transform()};
@@ -304,7 +310,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
   for (std::size_t k = 0; k < walk.size(); ++k) {
     for (const auto& comp : walk[k]->gameObject().components())
       if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->handle_.registered())
-        if (FindBody(c->transform()) == b) moving.push_back(c->handle_.index);
+        if (FindBody(c->transform()) == b) moving.push_back(c->handle_.index());
     for (Transform* ch : walk[k]->children()) walk.push_back(ch);
   }
   for (int i : moving) DetachCollider(i, true);
@@ -327,7 +333,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
 
 void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
   if (!rb.handle_.registered()) return;
-  const int b = rb.handle_.index;
+  const int b = rb.handle_.index();
   BodyRec& r = bodies[static_cast<std::size_t>(b)];
   if (!rb.isKinematic()) {
     rb.velocity_ = scene.LinearVelocity(r.id);
@@ -344,8 +350,8 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     if (c.object.valid()) scene.RemoveObject(c.object), c.object = {};
   }
   scene.RemoveBody(r.id);
-  rb.handle_.index = -1;
-  bodies.Erase(bodies.HandleAt(static_cast<std::uint32_t>(b)));
+  bodies.Erase(rb.handle_.slot);
+  rb.handle_.slot = {};
   --liveBodies;
   // Its colliders become scenery or join a body further up.
   for (int i : leaving) {
@@ -359,7 +365,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
 
 void PhysicsWorld::Impl::BodySettingsChanged(Rigidbody& rb) {
   if (!rb.handle_.registered()) return;
-  const int b = rb.handle_.index;
+  const int b = rb.handle_.index();
   scene.SetBodySpec(bodies[static_cast<std::size_t>(b)].id, BodySpecOf(b));
 }
 
@@ -367,24 +373,23 @@ void PhysicsWorld::Impl::BodySettingsChanged(Rigidbody& rb) {
 
 void PhysicsWorld::Impl::AddJoint(Joint& j) {
   if (j.handle_.registered()) return;
-  const int i = Allocate(joints);
-  joints[static_cast<std::size_t>(i)].joint = &j;
-  joints[static_cast<std::size_t>(i)].live = true;
-  j.handle_.index = i;
+  const SlotHandle h = Allocate(joints);
+  joints[h.index].joint = &j;
+  joints[h.index].live = true;
+  j.handle_.slot = h;
 }
 
 void PhysicsWorld::Impl::RemoveJoint(Joint& j) {
   if (!j.handle_.registered()) return;
-  const int i = j.handle_.index;
-  JointRec& r = joints[static_cast<std::size_t>(i)];
+  JointRec& r = joints[j.handle_.slot.index];
   if (r.id.valid()) scene.RemoveJoint(r.id);
-  joints.Erase(joints.HandleAt(static_cast<std::uint32_t>(i)));
-  j.handle_.index = -1;
+  joints.Erase(j.handle_.slot);
+  j.handle_.slot = {};
 }
 
 void PhysicsWorld::Impl::JointChanged(Joint& j, bool newRestPose) {
   if (!j.handle_.registered()) return;
-  JointRec& r = joints[static_cast<std::size_t>(j.handle_.index)];
+  JointRec& r = joints[j.handle_.slot.index];
   if (r.id.valid()) scene.RemoveJoint(r.id);
   r.id = {};
   r.built = false;
@@ -417,8 +422,8 @@ void PhysicsWorld::Impl::BuildJoint(int ji) {
   }
   Rigidbody* other = j.connectedBody();
   if (other && !other->handle_.registered()) return;  // holds once the connected body is active
-  r.body = own->handle_.index;
-  r.connected = other ? other->handle_.index : -1;
+  r.body = own->handle_.index();
+  r.connected = other ? other->handle_.index() : -1;
   const Transform& ta = own->transform();
   const bullet::Pose pa = ObjectPose(ta);
   const Quat ia = pa.rotation.Inverse();
@@ -677,18 +682,29 @@ void PhysicsWorld::Impl::WriteBack() {
 
 // --- events --------------------------------------------------------------------------------------
 
-bool PhysicsWorld::Impl::ValidCollider(int c, std::uint64_t order) const {
-  return c >= 0 && colliders.InUse(static_cast<std::uint32_t>(c)) && colliders[static_cast<std::size_t>(c)].live &&
-         colliders[static_cast<std::size_t>(c)].order == order;
+bool PhysicsWorld::Impl::ValidCollider(SlotHandle c) const {
+  const ColliderRec* r = colliders.Get(c);
+  return r && r->live;
 }
 
-void PhysicsWorld::Impl::PurgePairs(std::uint64_t order) {
+void PhysicsWorld::Impl::PurgePairs(SlotHandle c) {
   triggerPairs.erase(std::remove_if(triggerPairs.begin(), triggerPairs.end(),
-                                    [&](const TriggerPair& p) { return p.lo == order || p.hi == order; }),
+                                    [&](const TriggerPair& p) { return p.trigger == c || p.other == c; }),
                      triggerPairs.end());
   contactPairs.erase(std::remove_if(contactPairs.begin(), contactPairs.end(),
-                                    [&](const auto& p) { return p.first == order || p.second == order; }),
+                                    [&](const ContactKey& p) { return p.a == c || p.b == c; }),
                      contactPairs.end());
+}
+
+void PhysicsWorld::Impl::RenamePairs(SlotHandle from, SlotHandle to) {
+  for (TriggerPair& p : triggerPairs) {
+    if (p.trigger == from) p.trigger = to;
+    if (p.other == from) p.other = to;
+  }
+  for (ContactKey& p : contactPairs) {
+    if (p.a == from) p.a = to;
+    if (p.b == from) p.b = to;
+  }
 }
 
 namespace {
@@ -714,21 +730,24 @@ void PhysicsWorld::Impl::DispatchEvents() {
   std::vector<TriggerPair> inside;
   std::vector<ContactPair> touching;
   scene.ForEachContact([&](const bullet::ContactReport& rep) {
-    const int a = static_cast<int>(rep.tagA), b = static_cast<int>(rep.tagB);
-    const ColliderRec& ra = colliders[static_cast<std::size_t>(a)];
-    const ColliderRec& rb = colliders[static_cast<std::size_t>(b)];
+    // Backend objects are tagged with their collider's slot index; those in the scene are live.
+    if (!colliders.InUse(rep.tagA) || !colliders.InUse(rep.tagB)) return;
+    const SlotHandle a = colliders.HandleAt(rep.tagA), b = colliders.HandleAt(rep.tagB);
+    const ColliderRec& ra = colliders[a.index];
+    const ColliderRec& rb = colliders[b.index];
     if (!ra.live || !rb.live) return;
     if (ra.trigger != rb.trigger) {
       if (rep.distance > 0) return;
-      const int t = ra.trigger ? a : b, o = ra.trigger ? b : a;
-      inside.push_back({std::min(ra.order, rb.order), std::max(ra.order, rb.order), t, o,
-                        colliders[static_cast<std::size_t>(t)].order});
+      const SlotHandle t = ra.trigger ? a : b, o = ra.trigger ? b : a;
+      inside.push_back({std::min(ra.order, rb.order), std::max(ra.order, rb.order), t, o});
       return;
     }
-    if (ra.trigger || rep.distance > kContactSlop || !(Dynamic(a) || Dynamic(b))) return;
-    ContactPair p{std::min(ra.order, rb.order), std::max(ra.order, rb.order), a, b, {rep}};
+    if (ra.trigger || rep.distance > kContactSlop ||
+        !(Dynamic(static_cast<int>(a.index)) || Dynamic(static_cast<int>(b.index))))
+      return;
+    ContactPair p{{std::min(ra.order, rb.order), std::max(ra.order, rb.order), a, b}, {rep}};
     if (ra.order > rb.order) {
-      std::swap(p.a, p.b);
+      std::swap(p.key.a, p.key.b);
       bullet::ContactReport& q = p.points[0];
       std::swap(q.tagA, q.tagB);
       std::swap(q.pointA, q.pointB);
@@ -741,7 +760,7 @@ void PhysicsWorld::Impl::DispatchEvents() {
   std::stable_sort(touching.begin(), touching.end());
   std::vector<ContactPair> merged;
   for (auto& p : touching) {
-    if (!merged.empty() && merged.back().lo == p.lo && merged.back().hi == p.hi)
+    if (!merged.empty() && merged.back().key == p.key)
       merged.back().points.push_back(p.points[0]);
     else
       merged.push_back(std::move(p));
@@ -751,20 +770,20 @@ void PhysicsWorld::Impl::DispatchEvents() {
   std::set_difference(triggerPairs.begin(), triggerPairs.end(), inside.begin(), inside.end(), std::back_inserter(leaves));
   std::set_difference(inside.begin(), inside.end(), triggerPairs.begin(), triggerPairs.end(), std::back_inserter(enters));
   std::vector<const ContactPair*> newContacts;
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> nowTouching;
+  std::vector<ContactKey> nowTouching;
   for (const auto& p : merged) {
-    nowTouching.emplace_back(p.lo, p.hi);
+    nowTouching.push_back(p.key);
     if (!std::binary_search(contactPairs.begin(), contactPairs.end(), nowTouching.back())) newContacts.push_back(&p);
   }
   triggerPairs = std::move(inside);
   contactPairs = std::move(nowTouching);
 
   auto trigger = [&](const TriggerPair& p, bool enter) {
-    const std::uint64_t tOrder = p.triggerOrder, oOrder = p.triggerOrder == p.lo ? p.hi : p.lo;
     for (int side = 0; side < 2; ++side) {
-      if (!ValidCollider(p.trigger, tOrder) || !ValidCollider(p.other, oOrder)) return;
-      Collider& self = *colliders[static_cast<std::size_t>(side == 0 ? p.trigger : p.other)].collider;
-      Collider& other = *colliders[static_cast<std::size_t>(side == 0 ? p.other : p.trigger)].collider;
+      // An earlier event may have removed either collider and given its slot to another.
+      if (!ValidCollider(p.trigger) || !ValidCollider(p.other)) return;
+      Collider& self = *colliders[(side == 0 ? p.trigger : p.other).index].collider;
+      Collider& other = *colliders[(side == 0 ? p.other : p.trigger).index].collider;
       Tell(self, [&](Component& c) {
         if (enter) c.OnTriggerEnter(other);
         else c.OnTriggerExit(other);
@@ -776,10 +795,10 @@ void PhysicsWorld::Impl::DispatchEvents() {
   for (const auto& p : enters) trigger(p, true);
 
   for (const ContactPair* p : newContacts) {
-    const std::uint64_t oa = p->lo, ob = p->hi;
     for (int side = 0; side < 2; ++side) {
-      if (!ValidCollider(p->a, oa) || !ValidCollider(p->b, ob)) break;
-      const int self = side == 0 ? p->a : p->b, other = side == 0 ? p->b : p->a;
+      if (!ValidCollider(p->key.a) || !ValidCollider(p->key.b)) break;
+      const int self = static_cast<int>((side == 0 ? p->key.a : p->key.b).index);
+      const int other = static_cast<int>((side == 0 ? p->key.b : p->key.a).index);
       Collider& sc = *colliders[static_cast<std::size_t>(self)].collider;
       Collider& oc = *colliders[static_cast<std::size_t>(other)].collider;
       Collision col;

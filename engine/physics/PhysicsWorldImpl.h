@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/SlotMap.h"
@@ -60,18 +61,28 @@ struct PhysicsWorld::Impl {
     bool warned = false;
     bool live = false;
   };
+  // Pairs name their colliders by handle; the colliders' creation orders (ascending) sort
+  // them, which is the order events go out in.
+  using PairKey = std::tuple<std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t>;
+  static std::uint64_t Packed(SlotHandle h) { return std::uint64_t{h.index} << 32 | h.generation; }
   struct TriggerPair {
-    std::uint64_t lo, hi;     // creation orders, ascending
-    int trigger, other;       // collider records
-    std::uint64_t triggerOrder;
-    bool operator<(const TriggerPair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
-    bool operator==(const TriggerPair& o) const { return lo == o.lo && hi == o.hi; }
+    std::uint64_t lo, hi;       // creation orders, ascending
+    SlotHandle trigger, other;  // collider records
+    PairKey Key() const { return {lo, hi, Packed(trigger), Packed(other)}; }
+    bool operator<(const TriggerPair& o) const { return Key() < o.Key(); }
+    bool operator==(const TriggerPair& o) const { return Key() == o.Key(); }
+  };
+  struct ContactKey {
+    std::uint64_t lo, hi;  // creation orders, ascending
+    SlotHandle a, b;       // a has order lo
+    PairKey Key() const { return {lo, hi, Packed(a), Packed(b)}; }
+    bool operator<(const ContactKey& o) const { return Key() < o.Key(); }
+    bool operator==(const ContactKey& o) const { return Key() == o.Key(); }
   };
   struct ContactPair {
-    std::uint64_t lo, hi;
-    int a, b;                 // a has order lo
-    std::vector<bullet::ContactReport> points;  // tagA is a
-    bool operator<(const ContactPair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
+    ContactKey key;
+    std::vector<bullet::ContactReport> points;  // tagA is key.a
+    bool operator<(const ContactPair& o) const { return key < o.key; }
   };
 
   explicit Impl(World& w);
@@ -120,8 +131,11 @@ struct PhysicsWorld::Impl {
   void WriteBack();
   void RefreshAttached(int b);
   void DispatchEvents();
-  void PurgePairs(std::uint64_t order);
-  bool ValidCollider(int c, std::uint64_t order) const;
+  void PurgePairs(SlotHandle c);
+  void RenamePairs(SlotHandle from, SlotHandle to);
+  // Whether the handle still names a live collider (false once its record is gone, even when
+  // the slot holds another collider now).
+  bool ValidCollider(SlotHandle c) const;
   bool LayersMeet(int a, int b) const;
 
   World& world;
@@ -130,9 +144,10 @@ struct PhysicsWorld::Impl {
   Vec3 gravity{0, -9.81f, 0};
   std::uint64_t nextOrder = 1;
 
-  // Records by slot: the component's handle holds the index; a free slot reads as a record
-  // that is not live. Colliders keep their creation order across a re-add, so pairs are
-  // matched by that order, not by the slot.
+  // Records by slot: the component's handle names its record; a free slot reads as a record
+  // that is not live. Records link to each other by slot index, and every link is dropped when
+  // its record goes. Pairs hold handles, so one whose collider went is never taken for the
+  // collider that took the slot next.
   SlotMap<ColliderRec> colliders;
   SlotMap<BodyRec> bodies;
   SlotMap<JointRec> joints;
@@ -146,7 +161,7 @@ struct PhysicsWorld::Impl {
   std::size_t addedSinceOptimize = 0;  // colliders registered since the broadphase was rebuilt
 
   std::vector<TriggerPair> triggerPairs;   // inside as of the last step, sorted
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> contactPairs;  // touching, sorted
+  std::vector<ContactKey> contactPairs;    // touching as of the last step, sorted
   float lastStep = 0.02f;
 };
 

@@ -20,8 +20,9 @@ struct Backend {
 
 Backend BackendOf(const Rigidbody& rb, const detail::PhysicsHandle& h) {
   PhysicsWorld* p = rb.world().Get<PhysicsWorld>();
-  if (!p || !h.registered()) return {nullptr, {}};
-  return {&p->internals(), p->internals().bodies[static_cast<std::size_t>(h.index)].id};
+  const auto* r = p ? p->internals().bodies.Get(h.slot) : nullptr;
+  if (!r) return {nullptr, {}};
+  return {&p->internals(), r->id};
 }
 
 bool Usable(const Rigidbody& rb, const Vec3& v, const char* what) {
@@ -204,7 +205,7 @@ void Rigidbody::AddExplosionForce(float explosionForce, const Vec3& position, fl
   // The body's point nearest the explosion takes the push (so it also turns).
   Vec3 at = worldCenterOfMass();
   float best = std::numeric_limits<float>::max();
-  for (int c : b.m->bodies[static_cast<std::size_t>(handle_.index)].children) {
+  for (int c : b.m->bodies[handle_.slot.index].children) {
     const Collider* col = b.m->colliders[static_cast<std::size_t>(c)].collider;
     const Vec3 p = col->ClosestPoint(centre);
     if (const float d = (p - centre).SqrMagnitude(); d < best) best = d, at = p;

@@ -30,6 +30,12 @@ Rect RectTransform::rect() const {
   return {-pivot_.x * w, -pivot_.y * h, w, h};
 }
 
+Rect RectTransform::screenRect() const {
+  const Rect r = rect();
+  const Vec3 at = transform().position();
+  return {at.x + r.x, at.y + r.y, r.width, r.height};
+}
+
 Vec2 RectTransform::AnchorReference() const {
   const Vec2 ps = parentSize();
   Vec2 origin{0, 0};  // the screen's bottom-left for a root element

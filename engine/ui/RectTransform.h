@@ -35,6 +35,8 @@ class RectTransform : public Behaviour<RectTransform> {
 
   // The element's rectangle in its own space (the pivot at the origin).
   Rect rect() const;
+  // The element's rectangle on the screen, in pixels from the bottom-left (scale ignored).
+  Rect screenRect() const;
   // The parent's rectangle size (the screen's for a root element).
   Vec2 parentSize() const;
   // Re-apply the layout of this element and those below it (after a reparent or a change

@@ -1,6 +1,7 @@
 #pragma once
-// The World's user-interface services: the application (links, quit) and keeping root UI
-// rectangles laid out against the screen when its size changes.
+// The World's user-interface services: the application (links, quit), keeping root UI
+// rectangles laid out against the screen when its size changes, and taps: a press of the
+// primary pointer button clicks the button under the pointer.
 #include "engine/core/WorldSystem.h"
 #include "engine/ui/Application.h"
 
@@ -16,13 +17,17 @@ class UiSystem final : public WorldSystem {
   UiSystem(const UiSystem&) = delete;
   UiSystem& operator=(const UiSystem&) = delete;
 
-  // Step 1: after a change of the screen size, lay every UI element out again.
+  // Step 1 (after Input's snapshot): after a change of the screen size, lay every UI element
+  // out again; then a tap (Mouse0 went down) clicks the top-most interactable Button whose
+  // rectangle holds the pointer, the one made last where several overlap.
   void BeginFrame() override;
 
   Application& application() { return application_; }
   const Application& application() const { return application_; }
 
  private:
+  void Tap();
+
   World& world_;
   Application application_;
   int width_ = 0, height_ = 0;  // screen size of the last layout

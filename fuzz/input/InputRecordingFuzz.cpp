@@ -11,13 +11,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   stackup::InputRecording recording;
-  std::string error;
-  if (!stackup::ParseInputRecording(text, recording, error)) {
-    if (error.rfind("line ", 0) != 0 || !recording.changes.empty()) std::abort();
+  if (const stackup::LoadStatus s = stackup::ParseInputRecording(text, recording); !s) {
+    if (s.message.rfind("line ", 0) != 0 || !recording.changes.empty()) std::abort();
     return 0;
   }
   stackup::InputRecording again;
-  if (!stackup::ParseInputRecording(stackup::WriteInputRecording(recording), again, error) || !(again == recording))
+  if (!stackup::ParseInputRecording(stackup::WriteInputRecording(recording), again) || !(again == recording))
     std::abort();
   return 0;
 }

@@ -42,19 +42,15 @@ const FurnitureClass* FurnitureTable::Find(std::string_view className) const {
 }
 
 LoadStatus ParseFurnitureTable(std::string_view text, std::string_view file, FurnitureTable& out) {
-  FurnitureTable table;
-  const LoadStatus s = ReadContentFromText(text, file, [&](ContentReader& r, const Json& root) { ReadTable(r, root, table); });
-  if (s) out = std::move(table);
-  return s;
+  return ReadContentFromTextInto(text, file, FurnitureTable{}, out, ReadTable);
 }
 
-LoadStatus LoadFurnitureTable(const std::string& path, FurnitureTable& out) {
-  FurnitureTable table;
-  const LoadStatus s = ReadContent(path, "furniture table", [&](ContentReader& r, const Json& root) { ReadTable(r, root, table); });
-  if (s) out = std::move(table);
-  return s;
+LoadStatus LoadFurnitureTable(const std::filesystem::path& path, FurnitureTable& out) {
+  return ReadContentInto(path, "furniture table", FurnitureTable{}, out, ReadTable);
 }
 
-std::string FurnitureTablePath(std::string_view contentDir) { return std::string(contentDir) + "/tables/furniture.json"; }
+std::filesystem::path FurnitureTablePath(const std::filesystem::path& contentDir) {
+  return contentDir / "tables/furniture.json";
+}
 
 }  // namespace stackup

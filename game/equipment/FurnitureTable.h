@@ -3,6 +3,7 @@
 // under, opening and closing states, reach, log lines, the graph it plays), read from
 // content/tables/furniture.json (format in content/README.md, "Furniture"). Every class
 // behaves the same way (Furniture.h); only the row differs.
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,8 @@ struct FurnitureTable {
 
 // Parse `text` (from `file`, used in messages); `out` changes only on success.
 LoadStatus ParseFurnitureTable(std::string_view text, std::string_view file, FurnitureTable& out);
-LoadStatus LoadFurnitureTable(const std::string& path, FurnitureTable& out);
+LoadStatus LoadFurnitureTable(const std::filesystem::path& path, FurnitureTable& out);
 // The table file under a content folder.
-std::string FurnitureTablePath(std::string_view contentDir);
+std::filesystem::path FurnitureTablePath(const std::filesystem::path& contentDir);
 
 }  // namespace stackup

@@ -56,17 +56,11 @@ std::optional<Price> ParsePriceText(std::string_view text) {
 }
 
 LoadStatus ParseClassTable(std::string_view json, std::vector<ClassObject>& out, std::string_view file) {
-  std::vector<ClassObject> table;
-  LoadStatus s = ReadContentFromText(json, file, [&](ContentReader& r, const Json& root) { ReadTable(r, root, table); });
-  if (s) out = std::move(table);
-  return s;
+  return ReadContentFromTextInto(json, file, std::vector<ClassObject>{}, out, ReadTable);
 }
 
 LoadStatus LoadClassTable(const std::filesystem::path& file, std::vector<ClassObject>& out) {
-  std::vector<ClassObject> table;
-  LoadStatus s = ReadContent(file, "class table", [&](ContentReader& r, const Json& root) { ReadTable(r, root, table); });
-  if (s) out = std::move(table);
-  return s;
+  return ReadContentInto(file, "class table", std::vector<ClassObject>{}, out, ReadTable);
 }
 
 }  // namespace stackup

@@ -19,9 +19,10 @@ bool NightMission(const World& world) {
 
 }  // namespace
 
-std::string MissionContentDir() { return DefaultContentDir(); }
+std::filesystem::path MissionContentDir() { return DefaultContentDir(); }
 
-bool LoadMapInto(World& world, std::string_view contentDir, std::string_view sceneName, MapBuildResult* result) {
+bool LoadMapInto(World& world, const std::filesystem::path& contentDir, std::string_view sceneName,
+                 MapBuildResult* result) {
   MapData map;
   if (const MapStatus status = LoadMapScene(contentDir, sceneName, map); !status) {
     world.log().Error("Map scene '" + std::string(sceneName) + "' not built: " + status.message);
@@ -35,7 +36,7 @@ bool LoadMapInto(World& world, std::string_view contentDir, std::string_view sce
   return true;
 }
 
-void RegisterMapScenes(World& world, const std::string& contentDir) {
+void RegisterMapScenes(World& world, const std::filesystem::path& contentDir) {
   for (int i = 0; i < kMapCount; ++i) {
     const std::string name(kMapTable[static_cast<std::size_t>(i)].sceneName);
     world.scenes().Register(kFirstMapSceneIndex + i, name,

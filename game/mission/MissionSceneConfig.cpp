@@ -98,17 +98,11 @@ void ReadConfig(ContentReader& r, const Json& root, MissionSceneConfig& c) {
 }  // namespace
 
 LoadStatus ParseMissionSceneConfig(std::string_view text, std::string_view fileName, MissionSceneConfig& out) {
-  MissionSceneConfig c;
-  LoadStatus s = ReadContentFromText(text, fileName, [&](ContentReader& r, const Json& root) { ReadConfig(r, root, c); });
-  if (s) out = std::move(c);
-  return s;
+  return ReadContentFromTextInto(text, fileName, MissionSceneConfig{}, out, ReadConfig);
 }
 
 LoadStatus LoadMissionSceneConfig(const std::filesystem::path& path, MissionSceneConfig& out) {
-  MissionSceneConfig c;
-  LoadStatus s = ReadContent(path, "mission scene file", [&](ContentReader& r, const Json& root) { ReadConfig(r, root, c); });
-  if (s) out = std::move(c);
-  return s;
+  return ReadContentInto(path, "mission scene file", MissionSceneConfig{}, out, ReadConfig);
 }
 
 }  // namespace stackup

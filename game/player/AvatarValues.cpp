@@ -8,18 +8,18 @@ namespace {
 
 void ReadBox(ContentObject& o, std::string_view key, AvatarBox& out) {
   o.Child(key, true, [&](ContentObject& box) {
-    box.Req("center", out.center);
-    box.Req("size", out.size);
-    if (box.ok() && (out.size.x <= 0 || out.size.y <= 0 || out.size.z <= 0)) box.FailAt("size", "every side must be above 0");
-    box.Finish();
+    // The same bounds as the player's probe boxes (ProbeBox.h).
+    AvatarBox read;
+    box.Req("center", read.center, Range<double>{-50.0, 50.0});
+    box.Req("size", read.size, Range<double>{0.001, 100.0});
+    if (box.Finish()) out = read;
   });
 }
 
 }  // namespace
 
-LoadStatus LoadAvatarValues(const std::string& path, AvatarValues& out) {
-  AvatarValues v = out;
-  LoadStatus status = ReadContent(path, "avatar values", [&](ContentReader& r, const Json& root) {
+LoadStatus LoadAvatarValues(const std::filesystem::path& path, AvatarValues& out) {
+  return ReadContentInto(path, "avatar values", out, out, [](ContentReader& r, const Json& root, AvatarValues& v) {
     ContentObject o(r, root, {});
     if (!o.ok()) return;
     o.Req("weaponModels", v.weaponModels, Range<long long>{1, 64});
@@ -34,7 +34,8 @@ LoadStatus LoadAvatarValues(const std::string& path, AvatarValues& out) {
     if (o.Req("markerSize", marker)) {
       if (marker.size() != 2 || !(marker[0] >= 1 && marker[0] <= 4096 && marker[1] >= 1 && marker[1] <= 4096))
         o.FailAt("markerSize", "expected [width, height], each 1 to 4096 pixels");
-      else v.markerSize = {marker[0], marker[1]};
+      else
+        v.markerSize = {marker[0], marker[1]};
     }
     o.Child("sounds", true, [&](ContentObject& s) {
       s.Req("doorBang", v.doorBangSound);
@@ -44,8 +45,6 @@ LoadStatus LoadAvatarValues(const std::string& path, AvatarValues& out) {
     });
     o.Finish();
   });
-  if (status) out = v;
-  return status;
 }
 
 }  // namespace stackup

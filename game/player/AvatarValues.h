@@ -1,5 +1,6 @@
 #pragma once
 // The avatar template's values, read from content/player/avatar.json.
+#include <filesystem>
 #include <string>
 
 #include "engine/core/LoadStatus.h"
@@ -36,6 +37,6 @@ struct AvatarValues {
 };
 
 // Read `path` into `out`; on a problem `out` stays as it was and the status says where.
-LoadStatus LoadAvatarValues(const std::string& path, AvatarValues& out);
+LoadStatus LoadAvatarValues(const std::filesystem::path& path, AvatarValues& out);
 
 }  // namespace stackup

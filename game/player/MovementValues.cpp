@@ -8,16 +8,6 @@ namespace {
 
 constexpr Range<double> kPositive{0.0001, 100000.0};
 
-void ReadProbe(ContentObject& parent, std::string_view key, ProbeBox& box) {
-  parent.Child(key, true, [&](ContentObject& o) {
-    o.Req("center", box.center);
-    o.Req("size", box.size);
-    o.Req("tag", box.tag);
-    if (o.ok() && (box.size.x <= 0 || box.size.y <= 0 || box.size.z <= 0)) o.FailAt("size", "sizes must be above 0");
-    o.Finish();
-  });
-}
-
 void Read(ContentReader& r, const Json& root, MovementValues& v) {
   ContentObject doc(r, root, {});
   if (!doc.ok()) return;
@@ -44,12 +34,12 @@ void Read(ContentReader& r, const Json& root, MovementValues& v) {
     o.Finish();
   });
   doc.Child("probes", true, [&](ContentObject& o) {
-    ReadProbe(o, "vaultLow", v.vaultLow);
-    ReadProbe(o, "vaultUp", v.vaultUp);
-    ReadProbe(o, "rappel_up_detect", v.rappel_up_detect);
-    ReadProbe(o, "KnifeDetect", v.KnifeDetect);
-    ReadProbe(o, "Rappel_GroundDetect", v.Rappel_GroundDetect);
-    ReadProbe(o, "springObjDetection", v.springObjDetection);
+    ReadProbeBox(o, "vaultLow", v.vaultLow);
+    ReadProbeBox(o, "vaultUp", v.vaultUp);
+    ReadProbeBox(o, "rappel_up_detect", v.rappel_up_detect);
+    ReadProbeBox(o, "KnifeDetect", v.KnifeDetect);
+    ReadProbeBox(o, "Rappel_GroundDetect", v.Rappel_GroundDetect);
+    ReadProbeBox(o, "springObjDetection", v.springObjDetection);
     o.Finish();
   });
   doc.Finish();
@@ -58,17 +48,11 @@ void Read(ContentReader& r, const Json& root, MovementValues& v) {
 }  // namespace
 
 LoadStatus ParseMovementValues(std::string_view text, std::string_view file, MovementValues& out) {
-  MovementValues v = out;
-  const LoadStatus s = ReadContentFromText(text, file, [&](ContentReader& r, const Json& root) { Read(r, root, v); });
-  if (s) out = v;
-  return s;
+  return ReadContentFromTextInto(text, file, out, out, Read);
 }
 
-LoadStatus LoadMovementValues(const std::string& path, MovementValues& out) {
-  MovementValues v = out;
-  const LoadStatus s = ReadContent(path, "movement values", [&](ContentReader& r, const Json& root) { Read(r, root, v); });
-  if (s) out = v;
-  return s;
+LoadStatus LoadMovementValues(const std::filesystem::path& path, MovementValues& out) {
+  return ReadContentInto(path, "movement values", out, out, Read);
 }
 
 }  // namespace stackup

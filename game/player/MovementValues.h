@@ -3,7 +3,8 @@
 // volumes), read from content/player/movement.json (format and reasons in content/README.md,
 // "Movement actions"). A file with a missing, unknown or out-of-range value fails with one
 // message `file:line: path: problem` and the values stay as they were.
-#include <string>
+#include <filesystem>
+#include <string_view>
 
 #include "engine/core/LoadStatus.h"
 #include "engine/math/Vec3.h"
@@ -36,6 +37,6 @@ struct MovementValues {
 };
 
 LoadStatus ParseMovementValues(std::string_view text, std::string_view file, MovementValues& out);
-LoadStatus LoadMovementValues(const std::string& path, MovementValues& out);
+LoadStatus LoadMovementValues(const std::filesystem::path& path, MovementValues& out);
 
 }  // namespace stackup

@@ -6,27 +6,6 @@ namespace stackup {
 
 namespace {
 
-// A vector whose components all lie in [min, max].
-void ReadVector(ContentObject& o, std::string_view key, Vec3& out, float min, float max) {
-  Vec3 v;
-  if (!o.Req(key, v)) return;
-  for (int i = 0; i < 3; ++i)
-    if (v[i] < min || v[i] > max) {
-      o.reader().Fail(o.path().Key(key).At(static_cast<std::size_t>(i)), "number out of range");
-      return;
-    }
-  out = v;
-}
-
-void ReadProbe(ContentObject& probes, std::string_view key, ProbeBox& out) {
-  probes.Child(key, true, [&](ContentObject& o) {
-    ReadVector(o, "center", out.center, -50.0f, 50.0f);
-    ReadVector(o, "size", out.size, 0.001f, 100.0f);
-    o.Req("tag", out.tag);
-    o.Finish();
-  });
-}
-
 void ReadValues(ContentReader& r, const Json& root, PlayerValues& v) {
   ContentObject top(r, root, {});
   top.Child("body", true, [&](ContentObject& body) {
@@ -55,11 +34,11 @@ void ReadValues(ContentReader& r, const Json& root, PlayerValues& v) {
     look.Finish();
   });
   top.Child("probes", true, [&](ContentObject& probes) {
-    ReadProbe(probes, "DetectGround", v.DetectGround);
-    ReadProbe(probes, "DetectStair", v.DetectStair);
-    ReadProbe(probes, "detectRevive", v.detectRevive);
-    ReadProbe(probes, "flash_detect", v.flash_detect);
-    ReadProbe(probes, "Rappel_ForwardDetect", v.Rappel_ForwardDetect);
+    ReadProbeBox(probes, "DetectGround", v.DetectGround);
+    ReadProbeBox(probes, "DetectStair", v.DetectStair);
+    ReadProbeBox(probes, "detectRevive", v.detectRevive);
+    ReadProbeBox(probes, "flash_detect", v.flash_detect);
+    ReadProbeBox(probes, "Rappel_ForwardDetect", v.Rappel_ForwardDetect);
     probes.Finish();
   });
   top.Child("sway", true, [&](ContentObject& sway) {
@@ -71,13 +50,13 @@ void ReadValues(ContentReader& r, const Json& root, PlayerValues& v) {
   });
   top.Child("shakers", true, [&](ContentObject& shake) {
     shake.Child("camshake", true, [&](ContentObject& main) {
-      ReadVector(main, "position", v.camshakePos, 0.0f, 10.0f);
-      ReadVector(main, "rotation", v.camshakeRot, 0.0f, 90.0f);
+      main.Req("position", v.camshakePos, Range<double>{0.0, 10.0});
+      main.Req("rotation", v.camshakeRot, Range<double>{0.0, 90.0});
       main.Finish();
     });
     shake.Child("camshake_damage", true, [&](ContentObject& damage) {
-      ReadVector(damage, "position", v.camshakeDamagePos, 0.0f, 10.0f);
-      ReadVector(damage, "rotation", v.camshakeDamageRot, 0.0f, 90.0f);
+      damage.Req("position", v.camshakeDamagePos, Range<double>{0.0, 10.0});
+      damage.Req("rotation", v.camshakeDamageRot, Range<double>{0.0, 90.0});
       damage.Finish();
     });
     shake.Finish();
@@ -99,17 +78,11 @@ void ReadValues(ContentReader& r, const Json& root, PlayerValues& v) {
 }  // namespace
 
 LoadStatus ParsePlayerValues(std::string_view text, std::string_view fileName, PlayerValues& out) {
-  PlayerValues v = out;
-  LoadStatus s = ReadContentFromText(text, fileName, [&](ContentReader& r, const Json& root) { ReadValues(r, root, v); });
-  if (s) out = std::move(v);
-  return s;
+  return ReadContentFromTextInto(text, fileName, out, out, ReadValues);
 }
 
 LoadStatus LoadPlayerValues(const std::filesystem::path& path, PlayerValues& out) {
-  PlayerValues v = out;
-  LoadStatus s = ReadContent(path, "player values", [&](ContentReader& r, const Json& root) { ReadValues(r, root, v); });
-  if (s) out = std::move(v);
-  return s;
+  return ReadContentInto(path, "player values", out, out, ReadValues);
 }
 
 std::filesystem::path DefaultPlayerValuesPath() { return std::filesystem::path(STACKUP_CONTENT_DIR) / "player/player.json"; }

@@ -20,14 +20,14 @@ void RegisterGameTemplates(World& world, const std::filesystem::path& contentDir
   PlayerValues values;
   if (const LoadStatus loaded = LoadPlayerValues(contentDir / "player/player.json", values); !loaded)
     problem("Player: using the built-in values: " + loaded.message);
-  if (const LoadStatus moves = LoadMovementValues((contentDir / "player/movement.json").string(), values.movement); !moves)
+  if (const LoadStatus moves = LoadMovementValues(contentDir / "player/movement.json", values.movement); !moves)
     problem("Player: using the built-in movement values: " + moves.message);
   if (const LoadStatus guns = LoadGunTable((contentDir / kGunTableFile).string(), values.guns); !guns)
     problem("Guns: the player carries none: " + guns.message);
   RegisterGunEffectTemplates(world, values.guns);
   RegisterPlayerTemplates(world, values);
   AvatarValues avatar;
-  if (const LoadStatus loaded = LoadAvatarValues((contentDir / "player/avatar.json").string(), avatar); !loaded)
+  if (const LoadStatus loaded = LoadAvatarValues(contentDir / "player/avatar.json", avatar); !loaded)
     problem("Player avatar: using the built-in values: " + loaded.message);
   RegisterAvatarTemplate(world, values, avatar);
 

@@ -1,6 +1,7 @@
 #include "game/setup/GameWorld.h"
 
 #include <filesystem>
+#include <sstream>
 #include <system_error>
 #include <utility>
 
@@ -27,15 +28,14 @@ namespace fs = std::filesystem;
 
 }  // namespace
 
-std::string ContentDirOf(const GameWorldOptions& options) {
-  return options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
+fs::path ContentDirOf(const GameWorldOptions& options) {
+  return options.contentDir.empty() ? DefaultContentDir() : fs::path(options.contentDir);
 }
 
 LoadStatus InstallGameSystems(World& world, const GameWorldOptions& options,
                               std::unique_ptr<net::ClientTransport> transport) {
   std::vector<std::string> problems;
-  const std::string content = ContentDirOf(options);
-  const fs::path dir(content);
+  const fs::path dir = ContentDirOf(options);
   // For the loaders that do not log their own failure.
   auto problem = [&](std::string line) {
     world.log().Error(line);
@@ -71,8 +71,12 @@ LoadStatus InstallGameSystems(World& world, const GameWorldOptions& options,
 
   MissionSceneContent scene;
   scene.localPlayer = options.localPlayer;
-  for (std::string& line : LoadMissionSceneContent(content, scene)) problem(std::move(line));
-  RegisterGameScenes(world, content, std::move(scene));
+  if (const LoadStatus loaded = LoadMissionSceneContent(dir, scene); !loaded) {
+    // One line per file that did not read, each logged on its own.
+    std::istringstream lines(loaded.message);
+    for (std::string line; std::getline(lines, line);) problem(std::move(line));
+  }
+  RegisterGameScenes(world, dir, std::move(scene));
   if (problems.empty()) return {};
   std::string lines;
   for (const std::string& line : problems) lines += (lines.empty() ? "" : "\n") + line;

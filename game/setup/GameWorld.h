@@ -2,6 +2,7 @@
 // One call that makes a World ready to run the game: every engine system a mission uses,
 // configured from the content folder, then the player's templates and the game's scenes.
 // The program and the mission tests start a peer this way, so both run the same set-up.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,6 @@ LoadStatus InstallGameSystems(World& world, const GameWorldOptions& options,
                               std::unique_ptr<net::ClientTransport> transport = nullptr);
 
 // The content folder the options name.
-std::string ContentDirOf(const GameWorldOptions& options);
+std::filesystem::path ContentDirOf(const GameWorldOptions& options);
 
 }  // namespace stackup

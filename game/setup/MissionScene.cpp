@@ -341,19 +341,24 @@ std::filesystem::path MissionSceneConfigPath(const std::filesystem::path& conten
   return contentDir / "mission/mission_scene.json";
 }
 
-std::vector<std::string> LoadMissionSceneContent(const std::string& contentDir, MissionSceneContent& out) {
-  std::vector<std::string> problems;
+LoadStatus LoadMissionSceneContent(const std::filesystem::path& contentDir, MissionSceneContent& out) {
+  std::string problems;
+  LoadProblem kind = LoadProblem::None;
+  auto add = [&](const char* what, const LoadStatus& status) {
+    problems += (problems.empty() ? "Mission scene: " : "\nMission scene: ") + std::string(what) + status.message;
+    if (kind == LoadProblem::None) kind = status.problem;
+  };
   if (const LoadStatus status = LoadMissionSceneConfig(MissionSceneConfigPath(contentDir), out.config); !status)
-    problems.push_back("Mission scene: using the built-in layout: " + status.message);
-  if (const LoadStatus status = LoadClassTable(std::filesystem::path(contentDir) / kClassTableFile, out.classes); !status)
-    problems.push_back("Mission scene: no class table: " + status.message);
-  if (const LoadStatus status = LoadSoundTable(std::filesystem::path(contentDir) / kSoundTableFile, out.sounds); !status)
-    problems.push_back("Mission scene: no named sounds: " + status.message);
-  if (const LoadStatus status = net::LoadAppIdentifiers(std::filesystem::path(contentDir) / "net/app_identifiers.json",
-                                                        out.identifiers);
+    add("using the built-in layout: ", status);
+  if (const LoadStatus status = LoadClassTable(contentDir / kClassTableFile, out.classes); !status)
+    add("no class table: ", status);
+  if (const LoadStatus status = LoadSoundTable(contentDir / kSoundTableFile, out.sounds); !status)
+    add("no named sounds: ", status);
+  if (const LoadStatus status = net::LoadAppIdentifiers(contentDir / "net/app_identifiers.json", out.identifiers);
       !status)
-    problems.push_back("Mission scene: no application identifiers: " + status.message);
-  return problems;
+    add("no application identifiers: ", status);
+  if (problems.empty()) return {};
+  return LoadStatus::Fail(std::move(problems), kind);
 }
 
 Manager& BuildMissionScene(World& world, const MissionSceneContent& content) {
@@ -366,7 +371,7 @@ void BuildMenuScene(World& world) {
   BuildMenuLobby(world, menu);
 }
 
-void RegisterGameScenes(World& world, const std::string& contentDir, MissionSceneContent content) {
+void RegisterGameScenes(World& world, const std::filesystem::path& contentDir, MissionSceneContent content) {
   world.scenes().Register(kMenuSceneIndex, "Menu", [](World& w) { BuildMenuScene(w); });
   world.scenes().Register(kMissionSceneIndex, "Mission",
                           [content = std::move(content)](World& w) { BuildMissionScene(w, content); });

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/LoadStatus.h"
 #include "game/mission/ClassObject.h"
 #include "game/mission/MissionSceneConfig.h"
 #include "game/shared/SoundTable.h"
@@ -33,9 +34,10 @@ struct MissionSceneContent {
 // content/mission/mission_scene.json of the content folder.
 std::filesystem::path MissionSceneConfigPath(const std::filesystem::path& contentDir);
 
-// Read the scene configuration, the class table and the sound table of contentDir into
-// `out`. Returns one line per file that did not read (its part of `out` stays as it was).
-std::vector<std::string> LoadMissionSceneContent(const std::string& contentDir, MissionSceneContent& out);
+// Read the scene configuration, the class table, the sound table and the application
+// identifiers of contentDir into `out`. Every file is read; the status holds one line per file
+// that did not read (its part of `out` stays as it was).
+LoadStatus LoadMissionSceneContent(const std::filesystem::path& contentDir, MissionSceneContent& out);
 
 // Build the mission scene into `world` (call it inside a scene load). Returns its controller.
 // The local player's view is the scene's second view after the controller's, so its remote
@@ -46,6 +48,6 @@ void BuildMenuScene(World& world);
 
 // Register the menu (0), the mission scene (1, built from `content`) and the eight map scenes
 // (read from contentDir when they load).
-void RegisterGameScenes(World& world, const std::string& contentDir, MissionSceneContent content);
+void RegisterGameScenes(World& world, const std::filesystem::path& contentDir, MissionSceneContent content);
 
 }  // namespace stackup

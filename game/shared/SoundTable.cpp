@@ -61,17 +61,11 @@ void ReadTable(ContentReader& r, const Json& root, SoundTable& table) {
 }  // namespace
 
 LoadStatus ParseSoundTable(std::string_view json, SoundTable& out, std::string_view file) {
-  SoundTable table;
-  LoadStatus s = ReadContentFromText(json, file, [&](ContentReader& r, const Json& root) { ReadTable(r, root, table); });
-  if (s) out = std::move(table);
-  return s;
+  return ReadContentFromTextInto(json, file, SoundTable{}, out, ReadTable);
 }
 
 LoadStatus LoadSoundTable(const std::filesystem::path& file, SoundTable& out) {
-  SoundTable table;
-  LoadStatus s = ReadContent(file, "sound table", [&](ContentReader& r, const Json& root) { ReadTable(r, root, table); });
-  if (s) out = std::move(table);
-  return s;
+  return ReadContentInto(file, "sound table", SoundTable{}, out, ReadTable);
 }
 
 }  // namespace stackup

@@ -2,11 +2,14 @@
 // What the networking layer tells the game. Callbacks arrive between frames (during the
 // network delivery step), never inside the call that caused them.
 #include <string>
+#include <string_view>
 
 #include "net/client/NetPlayer.h"
 #include "net/protocol/Protocol.h"
 
 namespace stackup::net {
+
+class NetworkView;
 
 class NetworkCallbacks {
  public:
@@ -29,6 +32,9 @@ class NetworkCallbacks {
   virtual void OnDisconnected(DisconnectCause cause) {}
   // A room custom property changed (by this peer or another).
   virtual void OnRoomPropertyChanged(const std::string& key, int value) {}
+  // A remote call of `method` reached a component of `view` on this peer (from this peer or
+  // another), just before it runs. For traces and tools; game code does not listen.
+  virtual void OnRemoteCall(const NetworkView& view, std::string_view method) {}
 };
 
 }  // namespace stackup::net

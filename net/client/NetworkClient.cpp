@@ -242,6 +242,10 @@ void NetworkClient::Notify(F&& f) {
     if (std::find(callbacks_.begin(), callbacks_.end(), c) != callbacks_.end()) f(*c);
 }
 
+void NetworkClient::NotifyRemoteCall(const NetworkView& view, std::string_view method) {
+  Notify([&](NetworkCallbacks& c) { c.OnRemoteCall(view, method); });
+}
+
 void NetworkClient::QueueLocal(std::function<void()> fn) {
   Incoming in;
   in.kind = Incoming::Kind::LocalCallback;

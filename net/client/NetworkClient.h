@@ -147,6 +147,8 @@ class NetworkClient final : public WorldSystem {
   void QueueLocal(std::function<void()> fn);
   template <class F>
   void Notify(F&& f);
+  // The replication is about to run a remote call here: listeners hear of it.
+  void NotifyRemoteCall(const NetworkView& view, std::string_view method);
 
 
   World& world_;

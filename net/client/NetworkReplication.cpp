@@ -247,6 +247,7 @@ void NetworkReplication::SendRpc(NetworkView& view, std::string_view method, Rpc
 }
 
 void NetworkReplication::Dispatch(NetworkView& view, std::string_view method, std::span<const Arg> args) {
+  session_.NotifyRemoteCall(view, method);
   std::vector<Ref<Component>> targets;
   for (const auto& c : view.gameObject().components()) targets.emplace_back(c.get());
   bool found = false;

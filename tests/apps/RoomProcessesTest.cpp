@@ -161,7 +161,7 @@ TEST(RoomProcesses, AWrongRoomFlagOrNoServerEndsWithAMessage) {
       {{"--players", "5", "--quick"}, kAnyFailure, "--players"},
       {{"--server", "127.0.0.1", "--quick"}, kAnyFailure, "expected HOST:PORT"},
       {{"--server", "127.0.0.1:70000", "--quick"}, kAnyFailure, "must be 1 to 65535"},
-      {{"--server", nobody, "--create", "--seconds", "30"}, 2, "could not reach the room server"},
+      {{"--server", nobody, "--create", "--seconds", "30"}, 3, "could not reach the room server"},
   };
   int n = 0;
   for (const Case& c : cases) {

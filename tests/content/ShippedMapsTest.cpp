@@ -34,7 +34,7 @@ TEST(ShippedMapsTest, EveryMapOfTheTableLoadsAndIsSound) {
 // A map's ambience loops for the length the clip table gives; a clip missing there would
 // play for a default second and cut out.
 TEST(ShippedMapsTest, AmbienceClipsAreInTheClipTable) {
-  std::ifstream in(DefaultContentDir() + "/audio/clips.json");
+  std::ifstream in(DefaultContentDir() / "audio/clips.json");
   ASSERT_TRUE(in);
   const auto clips = nlohmann::json::parse(in).at("clips");
   for (int index = 0; index < kMapCount; ++index) {

@@ -44,6 +44,8 @@ std::vector<Seen> PlayScripted(int frames, InputRecording* recording) {
     script.SetAxis(Axis::MouseX, i % 7 == 0 ? 0.0f : 1.0f / static_cast<float>(i + 3));
     script.SetAxis(Axis::MouseY, i == 20 ? -0.0f : -1.0e-7f * static_cast<float>(i % 3));
     script.SetKey(KeyCode::Mouse0, i >= 30 && i < 33);
+    // A finger that moves every few frames, to odd sub-pixel places and back to the origin.
+    if (i % 5 == 0) script.SetPointer({i == 40 ? 0.0f : 960.25f + static_cast<float>(i) / 3.0f, static_cast<float>(i % 2)});
     world.Step(kDt);
     seen.push_back(Look(input));
   }
@@ -72,8 +74,8 @@ TEST(InputRecordingTest, RecordThenReplayGivesIdenticalFrames) {
   // Through the text form, so the file is what is tested.
   const std::string text = WriteInputRecording(recording);
   InputRecording parsed;
-  std::string error;
-  ASSERT_TRUE(ParseInputRecording(text, parsed, error)) << error;
+  const LoadStatus read = ParseInputRecording(text, parsed);
+  ASSERT_TRUE(read) << read.message;
   EXPECT_EQ(parsed, recording);
   const std::vector<Seen> replayed = Replay(parsed, kFrames);
   ASSERT_EQ(replayed.size(), original.size());
@@ -110,25 +112,30 @@ TEST(InputRecordingTest, FileRoundTripAndHandWrittenForm) {
       "2   up 101\r\n"
       "2 axis -0.5 Mouse X\r\n"
       "3 press Fire1\r\n"
+      "4 point 960.5 900\r\n"
       "5 end\r\n";
   InputRecording parsed;
-  std::string error;
-  ASSERT_TRUE(ParseInputRecording(hand, parsed, error)) << error;
+  const LoadStatus read = ParseInputRecording(hand, parsed);
+  ASSERT_TRUE(read) << read.message;
   const InputRecording expected{5,
                                 {{0, InputChange::Kind::KeyDown, 101, 0.0f},
                                  {2, InputChange::Kind::KeyUp, 101, 0.0f},
                                  {2, InputChange::Kind::Axis, static_cast<int>(Axis::MouseX), -0.5f},
-                                 {3, InputChange::Kind::ButtonDown, static_cast<int>(Button::Fire1), 0.0f}}};
+                                 {3, InputChange::Kind::ButtonDown, static_cast<int>(Button::Fire1), 0.0f},
+                                 {4, InputChange::Kind::Pointer, 0, 960.5f, 900.0f}}};
   EXPECT_EQ(parsed, expected);
 
   const std::string path = dir + "/run.input";
+  std::string error;
   ASSERT_TRUE(SaveInputRecording(path, parsed, error)) << error;
   InputRecording loaded;
-  ASSERT_TRUE(LoadInputRecording(path, loaded, error)) << error;
+  const LoadStatus load = LoadInputRecording(path, loaded);
+  ASSERT_TRUE(load) << load.message;
   EXPECT_EQ(loaded, expected);
 
-  EXPECT_FALSE(LoadInputRecording(dir + "/missing.input", loaded, error));
-  EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+  const LoadStatus missing = LoadInputRecording(dir + "/missing.input", loaded);
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.message.find("cannot read"), std::string::npos) << missing.message;
   std::filesystem::remove_all(dir);
 }
 
@@ -158,6 +165,10 @@ TEST(InputRecordingTest, MalformedRecordingsAreRejectedNamingLineAndProblem) {
       {h + "0 axis 1e999 Horizontal\n1 end\n", "line 2: bad axis value '1e999'"},
       {h + "0 axis Horizontal\n1 end\n", "line 2: expected a value and an axis name"},
       {h + "0 jump 5\n1 end\n", "line 2: unknown event 'jump'"},
+      {h + "0 point 10\n1 end\n", "line 2: expected x and y after 'point'"},
+      {h + "0 point 10 20 30\n1 end\n", "line 2: expected x and y after 'point'"},
+      {h + "0 point inf 20\n1 end\n", "line 2: bad pointer x 'inf'"},
+      {h + "0 point 10 y\n1 end\n", "line 2: bad pointer y 'y'"},
       {h + "0 down 101\n", "line 2: the recording stops without its end line"},
       {h + "4 down 101\n4 end\n", "line 3: end frame 4 must come after the last change (frame 4)"},
       {h + "3 end\n2 down 101\n", "line 3: text after the end line"},
@@ -166,9 +177,9 @@ TEST(InputRecordingTest, MalformedRecordingsAreRejectedNamingLineAndProblem) {
   for (const Case& c : cases) {
     InputRecording out;
     out.frameCount = 77;
-    std::string error;
-    EXPECT_FALSE(ParseInputRecording(c.text, out, error)) << c.text;
-    EXPECT_EQ(error.rfind(c.error, 0), 0u) << "got: " << error << "\nfor:\n" << c.text;
+    const LoadStatus s = ParseInputRecording(c.text, out);
+    EXPECT_FALSE(s) << c.text;
+    EXPECT_EQ(s.message.rfind(c.error, 0), 0u) << "got: " << s.message << "\nfor:\n" << c.text;
     EXPECT_EQ(out, InputRecording{}) << "nothing half-read is handed out";
   }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "PhysicsFixture.h"
 #include "engine/physics/Collision.h"
 
@@ -146,6 +148,46 @@ TEST_F(TriggerTest, EventsComeFromTheStepWithTheNewFixedStepToo) {
   }
   EXPECT_GE(steps, 5);
   EXPECT_LE(steps, 12);
+}
+
+TEST_F(TriggerTest, AColliderWhoseShapeChangesInsideStaysInsideWithoutNewEvents) {
+  Rigidbody& ball = StillBall("ball", {0, 0, 0});
+  Probe& ballProbe = ball.gameObject().AddComponent<Probe>();
+  Steps(2);
+  // A new shape gives the collider a new record; it is still the same collider, still inside.
+  ball.gameObject().GetComponent<SphereCollider>()->SetRadius(0.3f);
+  Steps(3);
+  EXPECT_EQ(zoneProbe->events, Events{"enter ball"});
+  EXPECT_EQ(ballProbe.events, Events{"enter zone"});
+  // And it leaves as itself.
+  ball.transform().SetPosition({0, 5, 0});
+  Steps(2);
+  EXPECT_EQ(zoneProbe->events, (Events{"enter ball", "exit ball"}));
+}
+
+// On its object's first trigger entry, switches one collider off and makes another: the new
+// collider takes the freed record slot while that step's events are still going out.
+struct SlotReuser : Behaviour<SlotReuser> {
+  Collider* leaving = nullptr;
+  std::function<void()> makeNewcomer;
+  void OnTriggerEnter(Collider&) override {
+    if (!leaving) return;
+    leaving->SetEnabled(false);
+    leaving = nullptr;
+    makeNewcomer();
+  }
+};
+
+TEST_F(TriggerTest, AnEventForACollidersOldSlotNeverReachesTheColliderNowInIt) {
+  StillBall("first", {0, 0, 0});
+  Rigidbody& second = StillBall("second", {0.5f, 0, 0});
+  SlotReuser& reuser = zone->gameObject().AddComponent<SlotReuser>();
+  reuser.leaving = second.gameObject().GetComponent<Collider>();
+  reuser.makeNewcomer = [this] { Sphere("newcomer", {50, 0, 0}, 0.25f); };
+  Steps(3);
+  // The pending entry of "second" names a record that is gone: nobody hears it, and the
+  // newcomer far away is not taken for it.
+  EXPECT_EQ(zoneProbe->events, Events{"enter first"});
 }
 
 }  // namespace
