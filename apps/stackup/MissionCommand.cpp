@@ -2,18 +2,22 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+
 #include "apps/stackup/CommandLineChecks.h"
 #include "apps/stackup/RoomMission.h"
 
 namespace stackup {
 
-int ParseMissionCommand(int argc, const char* const* argv, HeadlessOptions& o, RoomOptions& room) {
+int ParseMissionCommand(int argc, const char* const* argv, HeadlessOptions& o, RoomOptions& room,
+                        PresentationChoice& choice, const WindowFrontEnd* window) {
   CLI::App app{
-      "Stackup. Without a display it plays one offline mission headless: the autopilot (or a script) plays\n"
-      "the local player from the staging room to the report, printing an account as it goes and the\n"
-      "report as one JSON line. Exit status: 0 the mission ended, 1 a usage or content error, 2 the\n"
-      "cap on game time passed first. With --server, --create or --join it plays in a room of the\n"
-      "room server instead, in real time (exit status 2: no server reached, 3: the connection was lost).\n\n"
+      "Stackup. With a display it opens a window in which you play; without one (or with --headless) it\n"
+      "plays one offline mission headless: the autopilot (or a script) plays the local player from the\n"
+      "staging room to the report, printing an account as it goes and the report as one JSON line.\n"
+      "Exit status: 0 the mission ended, 1 a usage or content error, 2 the cap on game time passed\n"
+      "first. With --server, --create or --join it plays in a room of the room server instead, in\n"
+      "real time, headless (exit status 3: the connection failed or was lost).\n\n"
       "  stackup playtest --help    many seeds of a map at once, with a table of the results"};
   app.add_option("--map", o.map, "map to play, by its scene name")->check(CLI::IsMember(MapSceneNames()))->capture_default_str();
   app.add_flag("--night", o.night, "a night mission (default: day)");
@@ -25,12 +29,9 @@ int ParseMissionCommand(int argc, const char* const* argv, HeadlessOptions& o, R
                  std::string("preference store file (default: a fresh temporary store); '") + kMemoryPrefs +
                      "' keeps nothing");
   app.add_option("--content", o.contentDir, "content folder (default: the source tree's)")->check(CLI::ExistingDirectory);
-  // Headless is what this command does; the flag is accepted so scripts can ask for it
-  // whether or not a display is there.
-  bool headless = false;
-  app.add_flag("--headless", headless, "play headless even where there is a display");
-  bool autopilot = false;
-  app.add_flag("--autopilot", autopilot, "the autopilot plays (the default)");
+  CLI::Option* headless = app.add_flag("--headless", choice.headless, "play headless even where there is a display");
+  app.add_flag("--window", choice.window, "open a window (the default where there is a display)")->excludes(headless);
+  app.add_flag("--autopilot", choice.autopilot, "the autopilot plays (the default headless; in a window a person plays)");
   app.add_option("--script", o.script, "replay this input file (from --record, or written by hand) instead")
       ->check(CLI::ExistingFile);
   app.add_option("--record", o.record, "write the run's input to this file, for --script");
@@ -43,22 +44,30 @@ int ParseMissionCommand(int argc, const char* const* argv, HeadlessOptions& o, R
   // The room flags (--server, --quick, --create, --join, --name, --players). Without a room
   // to go to, --quick is quick play offline: the map and time of day are drawn.
   AddRoomOptions(app, room);
+  if (window) window->addFlags(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return UsageExit(app, e);
   }
   o.quick = room.quick;
+  choice.secondsGiven = app.count("--seconds") > 0;
   return -1;
 }
 
 bool WantsRoom(const RoomOptions& room) { return room.create || !room.join.empty() || !room.server.empty(); }
 
-int RunMissionCommand(int argc, const char* const* argv) {
+int RunMissionCommand(int argc, const char* const* argv, const WindowFrontEnd* window) {
   HeadlessOptions options;
   RoomOptions room;
-  if (const int status = ParseMissionCommand(argc, argv, options, room); status >= 0) return status;
+  PresentationChoice choice;
+  if (const int status = ParseMissionCommand(argc, argv, options, room, choice, window); status >= 0) return status;
   if (WantsRoom(room)) return RunRoomMission(options, room);
+  if (window && (choice.window || (!choice.headless && window->displayAvailable()))) return window->run(options, choice);
+  if (choice.window) {
+    std::fputs("stackup: this build has no window client (tools/setup.sh installs SDL2 and Dear ImGui)\n", stderr);
+    return 1;
+  }
   return RunHeadlessMission(options);
 }
 

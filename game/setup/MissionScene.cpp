@@ -17,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TouchKey.h"
 #include "engine/ui/Text.h"
 #include "game/ai/AllyAI.h"
 #include "game/equipment/GunTemplates.h"
@@ -177,7 +178,11 @@ void MissionBuilder::Intro(GameObject& root) {
 
 void MissionBuilder::Hud(GameObject& root) {
   GameObject& canvas = Child("Canvas", root);
-  canvas.AddComponent<RectTransform>();
+  // The canvas is centred on the screen's bottom-left corner, so its elements' positions
+  // are pixels from there (a centred canvas would push them off the top right).
+  RectTransform& canvasRect = canvas.AddComponent<RectTransform>();
+  canvasRect.SetAnchorMin({0, 0});
+  canvasRect.SetAnchorMax({0, 0});
   canvas_ = &canvas;
   Manager& m = *manager_;
   m.ProgressBar = &Label("ProgressBar", canvas, {40, 980});
@@ -199,10 +204,12 @@ void MissionBuilder::Hud(GameObject& root) {
   GameObject& kick = Element("Kick", canvas, {1500, 300}, {160, 160});
   kick.AddComponent<Image>();
   kick.AddComponent<Button>();
+  kick.AddComponent<TouchKey>(KeyCode::C);
   m.Kick = &kick;
   GameObject& knife = Element("Knife", canvas, {1700, 420}, {140, 140});
   knife.AddComponent<Image>();
   knife.AddComponent<Button>();
+  knife.AddComponent<TouchKey>(KeyCode::V);
   m.knife = &knife;
   float x = 660;
   for (const char* order : {"Move", "Watch", "Follow", "Breach", "Flash", "Stop"}) {
@@ -236,15 +243,16 @@ void MissionBuilder::Hud(GameObject& root) {
 
 void MissionBuilder::AbilityButtons(GameObject& canvas) {
   // The two gadget buttons beside the kick; each shows the icon of what its key throws.
-  auto button = [&](const char* name, const Vec2& position) {
+  auto button = [&](const char* name, const Vec2& position, KeyCode key) {
     GameObject& o = Element(name, canvas, position, {150, 150});
     o.AddComponent<Image>();
+    o.AddComponent<TouchKey>(key);
     ButtonSpriteAnimator& sprite = o.AddComponent<ButtonSpriteAnimator>();
     sprite.neutralSprite = "Icons/Empty";
     return &sprite;
   };
-  manager_->Ability1 = button("Ability1", {1320, 420});
-  manager_->Ability2 = button("Ability2", {1320, 600});
+  manager_->Ability1 = button("Ability1", {1320, 420}, KeyCode::Alpha1);
+  manager_->Ability2 = button("Ability2", {1320, 600}, KeyCode::Alpha2);
 }
 
 void MissionBuilder::Sounds(GameObject& root) {

@@ -1,0 +1,146 @@
+#include "apps/stackup/window/HudPainter.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TouchKey.h"
+
+namespace stackup::gl {
+
+namespace {
+
+// Layout pixels -> window pixels (from the top-left).
+struct UiScale {
+  float sx = 1, sy = 1;
+  float height = 0;  // window height
+  ImVec2 ToWindow(float x, float y) const { return {x * sx, height - y * sy}; }
+  UiScale(const World& world, int width, int h) : height(static_cast<float>(h)) {
+    const RenderSystem* render = world.Get<RenderSystem>();
+    const float w = render ? static_cast<float>(render->screenWidth()) : static_cast<float>(width);
+    const float sh = render ? static_cast<float>(render->screenHeight()) : static_cast<float>(h);
+    sx = static_cast<float>(width) / std::max(w, 1.0f);
+    sy = static_cast<float>(h) / std::max(sh, 1.0f);
+  }
+};
+
+// The element's rectangle in window pixels: top-left and bottom-right.
+void WindowRect(const RectTransform& rt, const UiScale& s, ImVec2& topLeft, ImVec2& bottomRight) {
+  const Transform& t = rt.transform();
+  const Vec3 p = t.position(), scale = t.lossyScale();
+  const Rect r = rt.rect();
+  const float x0 = p.x + r.x * scale.x, x1 = p.x + (r.x + r.width) * scale.x;
+  const float y0 = p.y + r.y * scale.y, y1 = p.y + (r.y + r.height) * scale.y;
+  const ImVec2 a = s.ToWindow(std::min(x0, x1), std::max(y0, y1));
+  const ImVec2 b = s.ToWindow(std::max(x0, x1), std::min(y0, y1));
+  topLeft = a;
+  bottomRight = b;
+}
+
+ImU32 ToImColor(const Color& c, float alpha = 1.0f) {
+  return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, std::clamp(c.a * alpha, 0.0f, 1.0f)});
+}
+
+// A label centred on `centre`, kept on the screen, with a contrasting shadow so it reads over
+// the scene as well as over panels.
+void Label(ImDrawList& list, ImFont* font, float pixels, const ImVec2& centre, const std::string& text,
+           const Color& color, float alpha, float screenWidth, float screenHeight) {
+  if (text.empty()) return;
+  ImFont* f = font ? font : ImGui::GetFont();
+  const ImVec2 size = f->CalcTextSizeA(pixels, screenWidth, 0, text.c_str());
+  ImVec2 at{centre.x - size.x * 0.5f, centre.y - size.y * 0.5f};
+  at.x = std::clamp(at.x, 4.0f, std::max(4.0f, screenWidth - size.x - 4.0f));
+  at.y = std::clamp(at.y, 2.0f, std::max(2.0f, screenHeight - size.y - 2.0f));
+  const float luminance = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
+  const Color shadow = luminance > 0.5f ? Color{0, 0, 0, 0.6f} : Color{1, 1, 1, 0.45f};
+  list.AddText(f, pixels, {at.x + 1, at.y + 1}, ToImColor(shadow, alpha), text.c_str());
+  list.AddText(f, pixels, at, ToImColor(color, alpha), text.c_str());
+}
+
+// Visit every active object below `t` (itself first), children in order.
+void Walk(const Transform& t, const std::function<void(const GameObject&)>& visit) {
+  const GameObject& o = t.gameObject();
+  if (!o.activeInHierarchy() || o.destroyRequested()) return;
+  visit(o);
+  for (const Transform* c : t.children()) Walk(*c, visit);
+}
+
+void WalkWorld(const World& world, const std::function<void(const GameObject&)>& visit) {
+  for (const auto& o : world.objects())
+    if (o && !o->transform().parent()) Walk(o->transform(), visit);
+}
+
+}  // namespace
+
+void HudPainter::Paint(World& world, int width, int height, const std::vector<ScreenLabel>& labels) {
+  ImDrawList& list = *ImGui::GetBackgroundDrawList();
+  const UiScale s(world, width, height);
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  labels_ = 0;
+  for (const ScreenLabel& l : labels) {
+    Label(list, font_, l.pixelHeight, {l.position.x, l.position.y}, l.text, l.color, 1.0f, w, h);
+    ++labels_;
+  }
+  WalkWorld(world, [&](const GameObject& o) {
+    const RectTransform* rt = o.GetComponent<RectTransform>();
+    if (!rt || !rt->isActiveAndEnabled()) return;
+    ImVec2 a, b;
+    WindowRect(*rt, s, a, b);
+    const float alpha = GroupAlpha(o.transform());
+    if (const Image* image = o.GetComponent<Image>(); image && image->isActiveAndEnabled()) {
+      const float fill = image->fillAmount();
+      list.AddRectFilled(a, {a.x + (b.x - a.x) * fill, b.y}, ToImColor(image->color, alpha), 6.0f);
+      // Buttons get an edge, so a white button on a white panel still reads as one.
+      if (o.GetComponent<Button>()) list.AddRect(a, b, ToImColor({0.2f, 0.22f, 0.28f, 0.55f}, alpha), 6.0f, 0, 2.0f);
+      // Icons have no pictures yet: their name stands in, small, at the bottom.
+      if (!image->sprite.empty()) {
+        const std::string& sprite = image->sprite;
+        const std::string name = sprite.substr(sprite.find_last_of('/') == std::string::npos ? 0 : sprite.find_last_of('/') + 1);
+        Label(list, font_, std::max(10.0f, 22.0f * s.sy), {(a.x + b.x) * 0.5f, b.y - 14.0f * s.sy}, name,
+              {0.15f, 0.15f, 0.2f, 1}, alpha, w, h);
+      }
+    }
+    if (const Text* text = o.GetComponent<Text>(); text && text->isActiveAndEnabled() && !text->text.empty()) {
+      const float pixels = std::max(12.0f, static_cast<float>(text->fontSize) * 2.0f * s.sy);
+      Label(list, font_, pixels, {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f}, text->text, text->color, alpha, w, h);
+      ++labels_;
+    }
+  });
+}
+
+HudPainter::Press HudPainter::PressAt(World& world, float x, float y, int width, int height) const {
+  const UiScale s(world, width, height);
+  Button* button = nullptr;
+  const TouchKey* key = nullptr;
+  // The last one painted is on top.
+  WalkWorld(world, [&](const GameObject& o) {
+    const RectTransform* rt = o.GetComponent<RectTransform>();
+    if (!rt) return;
+    Button* b = o.GetComponent<Button>();
+    const TouchKey* k = o.GetComponent<TouchKey>();
+    const bool respondsAsButton = b && b->IsInteractable();
+    const bool respondsAsKey = k && k->isActiveAndEnabled() && k->key != KeyCode::None && GroupsAllowInteraction(o.transform());
+    if (!respondsAsButton && !respondsAsKey) return;
+    ImVec2 a, c;
+    WindowRect(*rt, s, a, c);
+    if (x < a.x || x >= c.x || y < a.y || y >= c.y) return;
+    button = respondsAsButton ? b : nullptr;
+    key = respondsAsKey ? k : nullptr;
+  });
+  Press press;
+  press.taken = button || key;
+  if (button) button->Click();
+  if (key) press.key = key->key;
+  return press;
+}
+
+}  // namespace stackup::gl

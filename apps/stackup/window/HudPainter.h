@@ -1,0 +1,48 @@
+#pragma once
+// The HUD and the game's screens, painted through Dear ImGui straight from the scene's UI
+// elements: every active RectTransform with an Image is a rectangle of its colour (faded by
+// the CanvasGroups above it), every Text its label, in hierarchy order so children cover
+// their parents. The layout's pixels (the RenderSystem's screen) are scaled to the window.
+// A click or a touch presses the topmost Button under it, through Button::Click, as the
+// headless paths do.
+#include <vector>
+
+#include "apps/stackup/window/SceneRenderer.h"
+#include "engine/input/KeyCode.h"
+
+struct ImFont;
+
+namespace stackup {
+
+class World;
+
+namespace gl {
+
+class HudPainter {
+ public:
+  // Use `font` (rasterised at `fontPixels`) for every label; null keeps ImGui's own.
+  void SetFont(ImFont* font, float fontPixels) {
+    font_ = font;
+    fontPixels_ = fontPixels;
+  }
+  // Paint `world`'s UI and the 3D texts' `labels` into a `width` x `height` window.
+  void Paint(World& world, int width, int height, const std::vector<ScreenLabel>& labels);
+  // What a press at a window point (pixels from the top-left) did: the topmost control under
+  // it that responds (an interactable Button, clicked at once; a TouchKey, whose key the
+  // caller holds until the finger lifts).
+  struct Press {
+    bool taken = false;  // a control was there: the game's own input does not see the press
+    KeyCode key = KeyCode::None;
+  };
+  Press PressAt(World& world, float x, float y, int width, int height) const;
+  // Labels painted in the last frame (tests read the HUD's texts from here).
+  int labelsPainted() const { return labels_; }
+
+ private:
+  ImFont* font_ = nullptr;
+  float fontPixels_ = 13;
+  int labels_ = 0;
+};
+
+}  // namespace gl
+}  // namespace stackup

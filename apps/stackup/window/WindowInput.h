@@ -1,0 +1,46 @@
+#pragma once
+// The window's keyboard, mouse and touch mapped to the input layer's contract: W/S and A/D
+// (and the arrows) are the "Vertical"/"Horizontal" stick, the mouse's motion the look axes,
+// the left and right buttons "Fire1"/"Fire2" (and Mouse0/Mouse1), every other key its own
+// code. A built-in script (the autopilot's, or presses from HUD buttons) is laid under what
+// the player does, so both can drive the same frame.
+#include "engine/input/InputSource.h"
+#include "engine/input/ScriptedInputSource.h"
+
+union SDL_Event;
+
+namespace stackup::gl {
+
+class WindowInput final : public InputSource {
+ public:
+  // Look drag per pixel of mouse motion (what "Mouse X"/"Mouse Y" read for one pixel).
+  static constexpr float kLookPerPixel = 0.1f;
+
+  // Take one window event; true when it was the player's input (keys, mouse, touch).
+  bool Handle(const SDL_Event& event);
+  // Hold or let go of a key from a touch control (a tap within one frame still counts).
+  void Press(KeyCode key, bool down);
+  // Forget everything held (focus lost, pause).
+  void ReleaseAll();
+  // The key code a window key maps to (None for keys the game has no code for).
+  static KeyCode FromSdlKey(int sdlKey);
+
+  // Timed presses and the autopilot's stick, under the player's own input.
+  ScriptedInputSource& script() { return script_; }
+
+  void Sample(double time, InputFrame& frame) override;
+
+ private:
+  // A key or button let go in the same frame it went down still reads held for that frame,
+  // so a quick tap is never lost.
+  void PressButton(Button button, bool down);
+
+  ScriptedInputSource script_;
+  InputFrame held_;
+  InputFrame fresh_;         // went down since the last sample
+  InputFrame releaseLater_;  // let go since the last sample, after going down in it
+  float lookX_ = 0, lookY_ = 0;  // motion since the last frame
+  bool touchLook_ = false;
+};
+
+}  // namespace stackup::gl
