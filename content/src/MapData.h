@@ -69,6 +69,18 @@ struct MapBag {
   Vec3 rotation;
 };
 
+// A security camera on a wall or ceiling, looking along its rotation's forward direction.
+struct MapCamera {
+  Vec3 position;  // the camera body's centre
+  Vec3 rotation;
+};
+
+// A shootable cut-out standing on the floor, facing along its rotation's forward direction.
+struct MapDecoy {
+  Vec3 position;  // on the floor
+  Vec3 rotation;
+};
+
 enum class TrapKind : unsigned char { Mine, WireTrap, BarbedWire };
 
 struct MapTrap {
@@ -214,6 +226,8 @@ struct MapData {
   std::vector<MapSpawn> spawns;
   std::vector<MapHostile> hostiles;
   std::vector<MapBag> bags;
+  std::vector<MapCamera> cameras;
+  std::vector<MapDecoy> decoys;
   std::vector<MapTrap> traps;
   std::vector<MapPatrolNode> nodes;
   std::vector<MapNodeGroup> nodeGroups;

@@ -415,6 +415,22 @@ void ReadMap(ContentReader& r, const Json& root, MapData& map) {
     o.Finish();
     map.bags.push_back(b);
   });
+  top.EachOf("cameras", false, [&](const Json& j, const ContentPath& p) {
+    ContentObject o(r, j, p);
+    MapCamera c;
+    o.Req("position", c.position);
+    ReadRotation(o, c.rotation);
+    o.Finish();
+    map.cameras.push_back(c);
+  });
+  top.EachOf("decoys", false, [&](const Json& j, const ContentPath& p) {
+    ContentObject o(r, j, p);
+    MapDecoy d;
+    o.Req("position", d.position);
+    ReadRotation(o, d.rotation);
+    o.Finish();
+    map.decoys.push_back(d);
+  });
   top.EachOf("traps", false, [&](const Json& j, const ContentPath& p) {
     ContentObject o(r, j, p);
     MapTrap t;

@@ -227,6 +227,19 @@ std::vector<std::string> CheckMapSanity(const MapData& map) {
     check.Inside(Item("bags", i), map.bags[i].position);
     check.Lying(Item("bags", i), map.bags[i].position);
   }
+  for (std::size_t i = 0; i < map.cameras.size(); ++i) {
+    const Vec3& at = map.cameras[i].position;
+    check.Inside(Item("cameras", i), at);
+    // Mounted against a wall or ceiling, but not buried in it.
+    const int hit = Blocking(map, at, 0.05f);
+    if (hit >= 0)
+      check.Problem(Item("cameras", i) + " at " + Where(at) + " is inside " +
+                    Label(map.boxes[static_cast<std::size_t>(hit)], static_cast<std::size_t>(hit)));
+  }
+  for (std::size_t i = 0; i < map.decoys.size(); ++i) {
+    check.Inside(Item("decoys", i), map.decoys[i].position);
+    check.Standing(Item("decoys", i), map.decoys[i].position);
+  }
   for (std::size_t i = 0; i < map.traps.size(); ++i) {
     const MapTrap& t = map.traps[i];
     check.Inside(Item("traps", i), t.position);

@@ -49,6 +49,8 @@ class Map:
             "patrolNodes": [],
             "hostiles": [],
             "bags": [],
+            "cameras": [],
+            "decoys": [],
             "traps": [],
             "doors": [],
             "props": [],
@@ -158,6 +160,13 @@ class Map:
 
     def bag(self, x, y, z, yaw=0):
         self.data["bags"].append({"position": [x, y, z], "yaw": yaw})
+
+    def camera(self, x, y, z, yaw, pitch=20):
+        # Pitched down toward what it watches.
+        self.data["cameras"].append({"position": [x, y, z], "rotation": [pitch, yaw, 0]})
+
+    def decoy(self, x, y, z, yaw=0):
+        self.data["decoys"].append({"position": [x, y, z], "yaw": yaw})
 
     def wire_trap(self, x, y, z, anchor, kind="WireTrap", flash=False):
         t = {"kind": kind, "position": [x, y, z], "anchor": list(anchor)}
@@ -400,6 +409,14 @@ def food_court():
     m.bag(-7.0, U, 14.2, 30)
     m.bag(19.0, U, 9.0)
 
+    # Security cameras on the approach: one over the lobby from above the hall doorway, one
+    # down each end of the service corridor where the side spawns come in. A decoy stands in
+    # the hall, in line with the lobby doorway, to draw the first shot.
+    m.camera(4.0, 2.9, -9.4, 200, pitch=25)
+    m.camera(-19.5, 2.9, 6.5, 90)
+    m.camera(19.5, 2.9, 6.5, 270)
+    m.decoy(0.0, G, -4.5, 180)
+
     # Traps: tripwires tied to doors, barbed wire across the corridor and the hall entrance.
     m.wire_trap(-3.0, G, 9.0, (-3.0, 0.3, 8.1))
     m.wire_trap(16.4, G, 9.0, (16.4, 0.3, 8.1), flash=True)
@@ -490,8 +507,13 @@ def small_map(scene, index, name, file_name, palette, sky, shares=(0.5, 0.25, 0.
         m.bag(9.3, 0.0, -5.3)
         m.bag(4.0, 0.0, 5.3)
         m.wire_trap(1.2, 0.0, 1.2, (0.1, 0.3, 0.0))
+        # A camera in the far corner watches the middle door; a decoy waits beyond it.
+        m.camera(9.5, 2.7, 5.5, 225)
+        m.decoy(3.5, 0.0, -2.5, 270)
     else:
         m.hostile("EnemyShotgun", -2.0, 0.0, 4.0, 225)
+        # One room: a camera in the far corner watches the entrance.
+        m.camera(-0.5, 2.7, -5.5, 300)
     m.light(name="Sun", type="directional", group="morning", rotation=[50, -30, 0], color=[1.0, 0.95, 0.88],
             intensity=1.0, shadows=True)
     m.light(name="CeilingA", type="point", group="morning", position=[-5.0, H - 0.3, 0.0], color=[1, 0.97, 0.9],

@@ -76,6 +76,7 @@ void ReadTemplate(ContentObject& o, HostileTemplateValues& t) {
   o.Req("Health", t.Health, Range<double>{1.0, 100000.0});
   o.Req("walkspeed", t.walkspeed, Range<double>{0.0, 20.0});
   o.Req("rotate_speed", t.rotate_speed, Range<double>{0.0, 100.0});
+  o.Req("stepRange", t.stepRange, Range<double>{0.0, 20.0});
   o.Req("ShootDistance", t.ShootDistance, kMetres);
   o.Req("AccuracyError", t.AccuracyError, kDegrees);
   o.Req("Min_AccuracyError", t.Min_AccuracyError, kDegrees);

@@ -47,6 +47,7 @@ struct HostileTemplateValues {
   float Health = 100;
   float walkspeed = 2;
   float rotate_speed = 5;
+  float stepRange = 2;  // metres within which other hostiles hear its steps
   float ShootDistance = 30;
   float AccuracyError = 3, Min_AccuracyError = 1, Error_DecreaseRate = 1;
   float fire_rate = 1, time_between_shots = 0.1f, ReloadTime = 3;

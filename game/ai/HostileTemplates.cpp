@@ -20,6 +20,7 @@
 #include "game/ai/EnemyAIMelee.h"
 #include "game/ai/EnemyCam.h"
 #include "game/ai/EnemyDecoy.h"
+#include "game/ai/EnemyFootstepAlert.h"
 #include "game/ai/EnemyHealth.h"
 #include "game/ai/EnemyLinecast.h"
 #include "game/ai/EnemyRagdoll.h"
@@ -195,16 +196,20 @@ GameObject& BuildHostile(World& w, std::shared_ptr<const HostileKindTable> table
   if (kind == 2) root.AddComponent<EnemyAIMelee>();
   root.AddComponent<EnemyLinecast>();
 
-  // Footsteps, heard by the players; its area effect lets other noises carry.
+  // Footsteps, heard by the players and by the hostiles close by.
   GameObject& feet = Child(w, root, "Footsteps");
   AudioSource& steps = feet.AddComponent<AudioSource>();
   steps.playOnAwake = false;
   steps.spatialBlend = 1.0f;
   steps.maxDistance = 20.0f;
+  // Added before the sound player, which takes it as the steps' area effect.
+  EnemyFootstepAlert& stepNoise = feet.AddComponent<EnemyFootstepAlert>();
+  stepNoise.owner = &ai;
   SoundManager& footstep = feet.AddComponent<SoundManager>();
   footstep.aud = &steps;
   footstep.clips = {"step_hostile_1", "step_hostile_2", "step_hostile_3"};
-  footstep.soundRange = 0.0f;  // a hostile's own steps alert nobody
+  footstep.soundRange = v.stepRange;
+  footstep.soundcam = &stepNoise;
   ai.footstep = &footstep;
 
   // The live body: its health and hit boxes, in the ragdoll's bone order.

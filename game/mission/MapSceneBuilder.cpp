@@ -25,6 +25,7 @@
 #include "game/equipment/PickUpColliders.h"
 #include "game/equipment/Props.h"
 #include "game/ai/EnemyAI.h"
+#include "game/ai/HostileTemplates.h"
 #include "game/ai/NodeMovement.h"
 #include "game/ai/NodeMovementGroup.h"
 #include "game/mission/LevelHolder.h"
@@ -99,6 +100,7 @@ class Builder {
   void Nodes();
   void Hostiles();
   void Bags();
+  void CamerasAndDecoys();
   void Traps();
   void Doors();
   void Props();
@@ -201,6 +203,20 @@ void Builder::Bags() {
     bags_.push_back(&o.AddComponent<NetViewDestroy>());
     Views(o);
   }
+}
+
+void Builder::CamerasAndDecoys() {
+  // Without the hostile templates (a scene built alone) there is nothing to place: neither
+  // takes part in the mission's counts.
+  const auto place = [&](std::string_view templateName, const Vec3& at, const Vec3& rotation, Transform* parent) {
+    const std::string path(templateName);
+    if (!world_.templates().Has(path)) return;
+    if (GameObject* o = world_.templates().Instantiate(path, at, Quat::Euler(rotation), parent)) Views(*o);
+  };
+  Transform* cameras = &Group("SecurityCameras").transform();
+  for (const MapCamera& c : map_.cameras) place(kEnemyCamTemplate, c.position, c.rotation, cameras);
+  Transform* decoys = &Group("Decoys").transform();
+  for (const MapDecoy& d : map_.decoys) place(kEnemyDecoyTemplate, d.position, d.rotation, decoys);
 }
 
 void Builder::Traps() {
@@ -394,6 +410,7 @@ MapBuildResult Builder::Build() {
   Nodes();
   Hostiles();
   Bags();
+  CamerasAndDecoys();
   Traps();
   Doors();
   Props();

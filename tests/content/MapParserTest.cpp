@@ -61,6 +61,12 @@ const char* const kValidMap = R"({
   "lights": [
     {"name": "Sun", "type": "directional", "group": "morning", "rotation": [50, 0, 0], "shadows": true},
     {"name": "Lamp", "type": "point", "group": "night", "position": [0, 2.5, 0], "color": [1, 0.5, 0.3], "range": 6}
+  ],
+  "cameras": [
+    {"position": [0, 2.5, 4.7], "rotation": [20, 180, 0]}
+  ],
+  "decoys": [
+    {"position": [-3, 0, 3], "yaw": 180}
   ]
 })";
 
@@ -76,6 +82,12 @@ TEST(MapParserTest, ReadsEveryPartOfAValidMap) {
   EXPECT_FLOAT_EQ(map.TrapsDivision, 0.5f);
   EXPECT_FLOAT_EQ(map.EnemyDivision, 0.35f);
   EXPECT_FLOAT_EQ(map.BagsDivision, 0.5f);
+  ASSERT_EQ(map.cameras.size(), 1u);
+  EXPECT_EQ(map.cameras[0].position, (Vec3{0, 2.5f, 4.7f}));
+  EXPECT_EQ(map.cameras[0].rotation, (Vec3{20, 180, 0}));
+  ASSERT_EQ(map.decoys.size(), 1u);
+  EXPECT_EQ(map.decoys[0].position, (Vec3{-3, 0, 3}));
+  EXPECT_EQ(map.decoys[0].rotation, (Vec3{0, 180, 0}));
   EXPECT_EQ(map.lighting.skyMaterial, "TestSky");
   EXPECT_EQ(map.lighting.skyColors.at("_Color2"), (Color{0.7f, 0.8f, 0.9f, 1}));
   EXPECT_EQ(map.ambience.clip, "hum");
@@ -160,10 +172,10 @@ TEST(MapParserTest, BrokenMapsNameFileLineAndProblem) {
       {"syntax error", "\"yaw\": 90}", "\"yaw\": 90,}",
        "broken.json:17:41: syntax error while parsing object key - unexpected '}'; expected string literal"},
       {"unterminated file", "\n}", "\n",
-       "broken.json:52:1: syntax error while parsing object - unexpected end of input; expected '}'"},
+       "broken.json:58:1: syntax error while parsing object - unexpected end of input; expected '}'"},
       {"unknown key", "\"bags\": [", "\"bag\": [],\n  \"bags\": [",
-       "broken.json:32: bag: unknown key \"bag\" (known here: ambience, bags, doors, format, geometry, hostiles, "
-       "levelindex, lighting, lights, materials, name, navigation, nodeGroups, patrolNodes, props, scene, shares, "
+       "broken.json:32: bag: unknown key \"bag\" (known here: ambience, bags, cameras, decoys, doors, format, "
+       "geometry, hostiles, levelindex, lighting, lights, materials, name, navigation, nodeGroups, patrolNodes, props, scene, shares, "
        "spawns, traps, triggers)"},
       {"unknown nested key", "\"yaw\": 180,", "\"yaww\": 180,",
        "broken.json:29: hostiles[0].yaww: unknown key \"yaww\" (known here: flags, position, rotation, startNode, "
@@ -207,6 +219,14 @@ TEST(MapParserTest, BrokenMapsNameFileLineAndProblem) {
        "broken.json:8: lighting.sky.colors: missing colour property \"_Color2\""},
       {"unknown trigger tag", "\"ObjectTagNames\": [\"DownedPlayer\"]", "\"ObjectTagNames\": [\"Downed\"]",
        "broken.json:46: triggers[0].ObjectTagNames[0]: unknown tag \"Downed\""},
+      {"camera without a position", "{\"position\": [0, 2.5, 4.7], ", "{",
+       "broken.json:53: cameras[0]: missing key \"position\""},
+      {"camera with both rotations", "\"rotation\": [20, 180, 0]}", "\"rotation\": [20, 180, 0], \"yaw\": 180}",
+       "broken.json:53: cameras[0]: give either \"rotation\" or \"yaw\", not both"},
+      {"unknown decoy key", "\"yaw\": 180}\n  ]\n}", "\"yaw\": 180, \"kind\": \"board\"}\n  ]\n}",
+       "broken.json:56: decoys[0].kind: unknown key \"kind\" (known here: position, rotation, yaw)"},
+      {"decoy position of the wrong type", "[-3, 0, 3]", "\"-3, 0, 3\"",
+       "broken.json:56: decoys[0].position: expected [x, y, z]"},
       {"future format", "\"format\": 1", "\"format\": 2",
        "broken.json:2: format: format 2 is not readable by this build (it reads 1)"},
       {"not an object", "{\n  \"format\"", "[\n  \"format\"", "broken.json:2:11: syntax error while parsing array - "
@@ -248,12 +268,17 @@ TEST(MapParserTest, SanityFindsMisplacedThings) {
   map.bags[0].position = {4, 0.5f, 4};      // floating
   map.spawns[0].position = {30, 0, 0};      // off the map
   map.traps[0].anchor = {0, 0.3f, 3};       // tied to nothing
+  map.cameras.push_back({{0, 2.5f, 4.95f}, {}});  // buried in the wall
+  map.cameras.push_back({{0, 2.5f, 4.85f}, {}});  // 5 cm off its face: mounted
+  map.decoys[0].position = {0, 0, 4.8f};          // against the wall
   const std::vector<std::string> problems = CheckMapSanity(map);
   const std::vector<std::string> expected = {
       "spawns[0] at (30, 0, 0) is outside the map",
       "spawns[0] at (30, 0, 0) has no floor under it",
       "hostiles[1] at (0, 0, 4.9) is inside wall",
       "bags[0] at (4, 0.5, 4) floats 0.500000 m above the floor",
+      "cameras[1] at (0, 2.5, 4.95) is inside wall",
+      "decoys[0] at (0, 0, 4.8) is inside wall",
       "traps[0] anchor at (0, 0.3, 3) touches no wall or door",
   };
   EXPECT_EQ(problems, expected);

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "content/src/GameLayers.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "game/ai/DetectObsParent.h"
 #include "game/ai/EnemyAI.h"
+#include "game/mission/Manager.h"
+#include "game/shared/SoundManager.h"
 #include "tests/game/ai/HostileFixture.h"
 
 namespace stackup::test {
@@ -183,6 +186,55 @@ TEST_F(HostileArena, WarningsReachOnlyNeighboursInRangeWithAClearHeadLine) {
   EXPECT_FALSE(walled.IsLookingAt);
   EXPECT_FALSE(far.IsLookingAt);
   EXPECT_EQ(near.LookPos, (Vec3{1, 0, 1}));
+}
+
+struct StepCase {
+  const char* name;
+  float distance;  // between the two hostiles' feet
+  bool heard;
+};
+
+class StepRange : public HostileArena, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(StepRange, HostilesHearAStepUpToTheStepRangeButNotTheWalkerItself) {
+  const StepCase& c = GetParam();
+  EnemyAI& walker = Spawn(kSMG, {0, 0, 0}, 0, Watcher);
+  EnemyAI& listener = Spawn(kSMG, {c.distance, 0, 0}, 0, Watcher);
+  Frames(1);
+  ASSERT_EQ(walker.footstep->soundRange, 2.0f);
+  // Both stand on the mesh at the same height, still exactly the case's distance apart.
+  const Vec3 step = walker.footstep->transform().position();
+  ASSERT_EQ(Distance(step, listener.transform().position()), c.distance);
+  walker.footstep->PlaySound();
+  EXPECT_EQ(listener.IsLookingAt, c.heard);
+  if (c.heard) {
+    EXPECT_EQ(listener.LookPos, step);
+  }
+  EXPECT_FALSE(walker.IsLookingAt);
+  // It searches once the one-second look ends.
+  Seconds(1.05f);
+  EXPECT_EQ(listener.IsLookingAround, c.heard);
+  EXPECT_FALSE(walker.IsLookingAround);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostiles, StepRange,
+                         ::testing::Values(StepCase{"Close", 1.0f, true}, StepCase{"AtTheRange", 2.0f, true},
+                                           StepCase{"JustPast", 2.001f, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(HostileArena, AWalkingHostilesFirstStepAlertsItsNeighbourOnTheFrameItsTimerPassesZero) {
+  EnemyAI& walker = Spawn(kSMG, {0, 0, 0}, 0, Watcher);
+  EnemyAI& listener = Spawn(kSMG, {1, 0, 0}, 0, Watcher);
+  constexpr float kDt = 0.125f;  // exact in binary: the timer lands on 0 after four frames
+  StepFrames(world, 1, kDt);     // standing: the timer is held at 0.5
+  // Walking in place, with the behaviour step off, so only the steps run.
+  manager->gameStart = false;
+  walker.anim->SetBool("Walk", true);
+  StepFrames(world, 4, kDt);
+  EXPECT_FALSE(listener.IsLookingAt);  // exactly 0: not yet below
+  StepFrames(world, 1, kDt);
+  EXPECT_TRUE(listener.IsLookingAt);
+  EXPECT_FALSE(walker.IsLookingAt);
 }
 
 }  // namespace

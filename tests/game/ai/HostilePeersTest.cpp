@@ -13,6 +13,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/ai/DetectObsParent.h"
 #include "game/ai/EnemyAI.h"
+#include "game/ai/EnemyFootstepAlert.h"
 #include "game/ai/EnemyHealth.h"
 #include "game/ai/HostileKinds.h"
 #include "game/frontend/PrefKeys.h"
@@ -85,6 +86,29 @@ TEST_F(HostilePeers, OnlyTheHostDecides) {
   EXPECT_FALSE(guest.SeePlayer);
   EXPECT_FALSE(guest.LockedOnPlayer);
   EXPECT_FALSE(guest.detectPlayer->Obstruction);  // the guest never even looked
+}
+
+TEST_F(HostilePeers, OnlyTheHostsCopyOfAHostileAlertsWithItsSteps) {
+  Start();
+  const int id = Pick();
+  ASSERT_GE(id, 0);
+  auto looking = [&](MissionPeer& p) {
+    int n = 0;
+    for (const auto& [other, ai] : Hostiles(p)) n += other != id && ai->IsLookingAt;
+    return n;
+  };
+  auto feet = [&](MissionPeer& p) -> EnemyFootstepAlert& {
+    return *Hostiles(p)[id]->gameObject().GetComponentInChildren<EnemyFootstepAlert>();
+  };
+  // A step heard across the whole room, to be sure someone is in range.
+  constexpr float kRoom = 60.0f;
+  feet(peers[1]).SoundAlert(kRoom);
+  peers.Step(3);
+  EXPECT_EQ(looking(peers[0]), 0);
+  feet(peers[0]).SoundAlert(kRoom);
+  peers.Step(3);
+  EXPECT_GT(looking(peers[0]), 0);
+  EXPECT_FALSE(Hostiles(peers[0])[id]->IsLookingAt);  // its own steps tell it nothing
 }
 
 TEST_F(HostilePeers, TheGuestsCopyFollowsTheHostsPoseAndWalkParameter) {

@@ -11,6 +11,8 @@
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/ai/EnemyAI.h"
+#include "game/ai/EnemyCam.h"
+#include "game/ai/EnemyDecoy.h"
 #include "game/mission/LevelHolder.h"
 #include "game/mission/Manager.h"
 #include "game/mission/MapSceneBuilder.h"
@@ -55,6 +57,16 @@ TEST_P(EveryMap, LoadsByNameWithItsHolderRegistryAndNavigation) {
   EXPECT_FALSE(holder->MorningLight->activeSelf());
   EXPECT_FALSE(holder->NightLight->activeSelf());
   EXPECT_EQ(solo.world->log().Count("navigation bake failed"), 0u);
+  // Every map watches its approach with a camera; each placement stands where the file says.
+  EXPECT_FALSE(map.cameras.empty());
+  const auto cams = solo.world->FindObjectsOfType<EnemyCam>();
+  ASSERT_EQ(cams.size(), map.cameras.size());
+  for (std::size_t i = 0; i < cams.size(); ++i)
+    EXPECT_LT(Distance(cams[i]->ParentObject->transform().position(), map.cameras[i].position), 1e-4f) << i;
+  const auto decoys = solo.world->FindObjectsOfType<EnemyDecoy>();
+  ASSERT_EQ(decoys.size(), map.decoys.size());
+  for (std::size_t i = 0; i < decoys.size(); ++i)
+    EXPECT_LT(Distance(decoys[i]->transform().parent()->position(), map.decoys[i].position), 1e-4f) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Mission, EveryMap, ::testing::Range(0, kMapCount),
