@@ -266,7 +266,7 @@ void SceneRenderer::ScanWorld(World& world, Scan& scan) {
           const Mat4 feet = Mat4::Pose(center - up * (h * 0.5f), q, {1, 1, 1});
           for (const FigurePart& part : PoseFigure(stance, h, 2 * r, moving, phase)) {
             const Mat4 model = feet * part.model;
-            // Parts are scaled boxes and spheres: their normals go through the inverse scale.
+            // Figure pieces are scaled boxes and spheres: their normals go through the inverse scale.
             Mat4 normal = model;
             for (int col = 0; col < 3; ++col) {
               const float l2 = model.at(0, col) * model.at(0, col) + model.at(1, col) * model.at(1, col) +

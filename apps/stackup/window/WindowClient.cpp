@@ -59,7 +59,7 @@ void WriteSinglePlayerChoice(PrefStore& store, int map, bool night, int width, i
 
 }  // namespace
 
-struct WindowClient::Parts {
+struct WindowClient::Pieces {
   std::unique_ptr<GlWindow> window;
   ImGuiContext* imgui = nullptr;
   SceneRenderer scene;
@@ -71,7 +71,7 @@ struct WindowClient::Parts {
   ImFont* font = nullptr;
 };
 
-WindowClient::WindowClient() : parts_(std::make_unique<Parts>()) {}
+WindowClient::WindowClient() : parts_(std::make_unique<Pieces>()) {}
 
 WindowClient::~WindowClient() {
   world_.reset();

@@ -113,14 +113,14 @@ class WindowClient {
   std::size_t loopingSounds() const;
 
  private:
-  struct Parts;
+  struct Pieces;
   WindowClient();
   void HandleEvents();
   void Step();
   void Draw();
   void SaveShot(const std::string& file);
 
-  std::unique_ptr<Parts> parts_;
+  std::unique_ptr<Pieces> parts_;
   std::unique_ptr<World> world_;
   WindowOptions options_;
   AutopilotFactory autopilotFactory_;
