@@ -128,7 +128,7 @@ void Player::Update() {
   KickAndLeanUpdate();
   WeaponSwitchUpdate();    // 12
   RappelUpdate();          // 13
-  HookLineUpdate();
+  ShowHookLineWhileOut();
   KnifeUpdate();           // 14
   ReviveUpdate();
   GadgetUpdate();          // 15

@@ -125,7 +125,7 @@ class Player : public Behaviour<Player>, public PlayerMarker {
   void VaultUpdate();
   void KickAndLeanUpdate();
   void RappelUpdate();
-  void HookLineUpdate();
+  void ShowHookLineWhileOut();  // the line shows while the hook is out of the hand
   void KnifeUpdate();
   // Movement-action calls reached by name.
   void KnifeHit();         // 0.2 s into a stab

@@ -359,7 +359,7 @@ void Player::RappelUpdate() {
   }
 }
 
-void Player::HookLineUpdate() {
+void Player::ShowHookLineWhileOut() {
   if (LineRenderer* line = hookrend.get()) {
     const bool shown = t_hook > 0.1f;
     if (line->enabled() != shown) line->SetEnabled(shown);
