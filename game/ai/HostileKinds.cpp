@@ -195,19 +195,12 @@ const HostileKindTable& HostileKindTable::Defaults() {
   return table;
 }
 
-LoadStatus LoadHostileKinds(const std::string& path, HostileKindTable& out) {
-  HostileKindTable read = out;
-  LoadStatus s = ReadContent(path, "hostile table", [&](ContentReader& r, const Json& root) { ReadTable(r, root, read); });
-  if (s) out = std::move(read);
-  return s;
+LoadStatus LoadHostileKinds(const std::filesystem::path& path, HostileKindTable& out) {
+  return ReadContentInto(path, "hostile table", out, out, ReadTable);
 }
 
 LoadStatus ParseHostileKinds(std::string_view text, std::string_view file, HostileKindTable& out) {
-  HostileKindTable read = out;
-  LoadStatus s =
-      ReadContentFromText(text, file, [&](ContentReader& r, const Json& root) { ReadTable(r, root, read); });
-  if (s) out = std::move(read);
-  return s;
+  return ReadContentFromTextInto(text, file, out, out, ReadTable);
 }
 
 }  // namespace stackup

@@ -4,6 +4,7 @@
 // hostile templates (health, speeds, view and cover boxes, the bullet). Read from
 // content/tables/hostiles.json through the content reader; Defaults() is the same table built in.
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,7 +77,7 @@ struct HostileKindTable {
 };
 
 // Read the table; on failure `out` keeps what it held and the status names the file and line.
-LoadStatus LoadHostileKinds(const std::string& path, HostileKindTable& out);
+LoadStatus LoadHostileKinds(const std::filesystem::path& path, HostileKindTable& out);
 LoadStatus ParseHostileKinds(std::string_view text, std::string_view file, HostileKindTable& out);
 
 }  // namespace stackup

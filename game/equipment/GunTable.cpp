@@ -97,18 +97,11 @@ void ReadTable(ContentReader& r, const Json& root, GunTable& table) {
 }  // namespace
 
 LoadStatus ParseGunTable(std::string_view text, std::string_view fileName, GunTable& out) {
-  GunTable table;
-  LoadStatus s =
-      ReadContentFromText(text, fileName, [&](ContentReader& r, const Json& root) { ReadTable(r, root, table); });
-  if (s) out = std::move(table);
-  return s;
+  return ReadContentFromTextInto(text, fileName, GunTable{}, out, ReadTable);
 }
 
-LoadStatus LoadGunTable(const std::string& path, GunTable& out) {
-  GunTable table;
-  LoadStatus s = ReadContent(path, "gun table", [&](ContentReader& r, const Json& root) { ReadTable(r, root, table); });
-  if (s) out = std::move(table);
-  return s;
+LoadStatus LoadGunTable(const std::filesystem::path& path, GunTable& out) {
+  return ReadContentInto(path, "gun table", GunTable{}, out, ReadTable);
 }
 
 std::vector<GunObject> ShopList(const GunTable& table) {

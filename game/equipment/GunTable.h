@@ -4,6 +4,7 @@
 // range, a gun in the wrong part of the list (a pistol among the primaries, a
 // scoped gun among those without a scope choice, ...) fails with one
 // `file:line: path: problem` message and leaves `out` as it was.
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,7 @@ struct GunTable {
 
 inline constexpr std::string_view kGunTableFile = "tables/guns.json";
 
-LoadStatus LoadGunTable(const std::string& path, GunTable& out);
+LoadStatus LoadGunTable(const std::filesystem::path& path, GunTable& out);
 // The shop's list: the records of every gun, in the table's order.
 std::vector<GunObject> ShopList(const GunTable& table);
 LoadStatus ParseGunTable(std::string_view text, std::string_view fileName, GunTable& out);

@@ -22,7 +22,7 @@ void RegisterGameTemplates(World& world, const std::filesystem::path& contentDir
     problem("Player: using the built-in values: " + loaded.message);
   if (const LoadStatus moves = LoadMovementValues(contentDir / "player/movement.json", values.movement); !moves)
     problem("Player: using the built-in movement values: " + moves.message);
-  if (const LoadStatus guns = LoadGunTable((contentDir / kGunTableFile).string(), values.guns); !guns)
+  if (const LoadStatus guns = LoadGunTable(contentDir / kGunTableFile, values.guns); !guns)
     problem("Guns: the player carries none: " + guns.message);
   RegisterGunEffectTemplates(world, values.guns);
   RegisterPlayerTemplates(world, values);
@@ -32,7 +32,7 @@ void RegisterGameTemplates(World& world, const std::filesystem::path& contentDir
   RegisterAvatarTemplate(world, values, avatar);
 
   auto hostiles = std::make_shared<HostileKindTable>(HostileKindTable::Defaults());
-  if (const LoadStatus loaded = LoadHostileKinds((contentDir / "tables/hostiles.json").string(), *hostiles); !loaded)
+  if (const LoadStatus loaded = LoadHostileKinds(contentDir / "tables/hostiles.json", *hostiles); !loaded)
     problem("Hostiles: using the built-in table: " + loaded.message);
   RegisterHostileTemplates(world, hostiles);
 }
