@@ -17,6 +17,7 @@
 #include "game/equipment/BulletScriptPlayer.h"
 #include "game/equipment/CanvasHolder.h"
 #include "game/equipment/DestroyIn.h"
+#include "game/equipment/EffectParticles.h"
 #include "game/equipment/FollowRotation.h"
 #include "game/equipment/GunScript.h"
 #include "game/equipment/GunSoundManager.h"
@@ -158,7 +159,7 @@ void RegisterGunEffectTemplates(World& world, const GunTable& table) {
   });
   t.Register(std::string(kMuzzleFlashTemplate), [](World& w) -> GameObject& {
     GameObject& o = w.CreateObject("MuzzleFlash");
-    o.AddComponent<Renderer>();
+    AddMuzzleFlashParticles(o);
     auto& timer = o.AddComponent<DestroyIn>();
     timer.Timer = 0.05f;  // three frames of light
     timer.DeactivateInstead = true;
@@ -166,7 +167,8 @@ void RegisterGunEffectTemplates(World& world, const GunTable& table) {
   });
   t.Register(std::string(kImpactTemplate), [](World& w) -> GameObject& {
     GameObject& o = w.CreateObject("Impact");
-    o.AddComponent<Renderer>();
+    ModelPart(o, {0, 0, 0.002f}, {0.05f, 0.05f, 0.004f}, {0.08f, 0.07f, 0.06f, 1});  // the bullet hole
+    AddImpactParticles(o);
     auto& source = o.AddComponent<AudioSource>();
     source.playOnAwake = false;
     source.spatialBlend = 1.0f;
@@ -190,7 +192,7 @@ void RegisterGunEffectTemplates(World& world, const GunTable& table) {
   });
   t.Register(std::string(kBloodTemplate), [](World& w) -> GameObject& {
     GameObject& o = w.CreateObject("BloodImpact");
-    o.AddComponent<Renderer>();
+    AddBloodParticles(o);
     o.AddComponent<DestroyIn>().Timer = 2.0f;
     return o;
   });

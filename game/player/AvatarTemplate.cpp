@@ -12,11 +12,11 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/equipment/EffectParticles.h"
 #include "game/player/DontDestroyPlayer.h"
 #include "game/player/NameTag.h"
 #include "game/player/PlayerGFX.h"
@@ -127,7 +127,7 @@ GameObject& BuildPlayerAvatar(World& world, const PlayerValues& v, const AvatarV
   gfx.RiotShieldCollider = &shield;
 
   GameObject& adrenaline = Child(world, root, "Adrenaline_Revive");
-  adrenaline.AddComponent<ParticleSystem>();
+  AddAdrenalineParticles(adrenaline);
   adrenaline.SetActive(false);
   gfx.Adrenaline_Revive = &adrenaline;
 

@@ -7,6 +7,7 @@
 // headless paths do.
 #include <vector>
 
+#include "apps/stackup/window/IconPainter.h"
 #include "apps/stackup/window/SceneRenderer.h"
 #include "engine/input/KeyCode.h"
 
@@ -37,11 +38,13 @@ class HudPainter {
   Press PressAt(World& world, float x, float y, int width, int height) const;
   // Labels painted in the last frame (tests read the HUD's texts from here).
   int labelsPainted() const { return labels_; }
+  const IconPainter& icons() const { return icons_; }
 
  private:
   ImFont* font_ = nullptr;
   float fontPixels_ = 13;
   int labels_ = 0;
+  IconPainter icons_;
 };
 
 }  // namespace gl

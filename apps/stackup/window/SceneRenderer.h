@@ -1,8 +1,8 @@
 #pragma once
 // Draws a World from its components, the same way for every object: Renderers as boxes of
 // their mesh bounds with their material colour (still ones batched), capsule, sphere and box
-// colliders that have no Renderer as plain figures, LineRenderers as ribbons, particle
-// systems as puffs; lit by the enabled Lights, under the scene's ambient light, sky and fog,
+// colliders that have no Renderer as plain figures, LineRenderers as ribbons, particles as
+// sprites facing the eye; lit by the enabled Lights, under the scene's ambient light, sky and fog,
 // through every enabled Camera (its field of view, planes and viewport rectangle, in depth
 // order). 3D texts come back as screen labels for the HUD painter.
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "apps/stackup/window/GlMath.h"
 #include "apps/stackup/window/GlProgram.h"
 #include "apps/stackup/window/ImagePasses.h"
+#include "apps/stackup/window/ParticleRenderer.h"
 #include "apps/stackup/window/PrimitiveMeshes.h"
 #include "apps/stackup/window/StaticBatch.h"
 #include "engine/math/Color.h"
@@ -75,6 +76,7 @@ class SceneRenderer {
   unsigned skyVao_ = 0;
   StaticBatch batch_;
   ImagePasses passes_;
+  ParticleRenderer particles_;
   std::unordered_map<const Renderer*, Track> tracks_;
   std::uint64_t frame_ = 0;
   RenderStats stats_;

@@ -155,6 +155,7 @@ float WindowClient::startButtonX() const { return parts_->start.startX(); }
 float WindowClient::startButtonY() const { return parts_->start.startY(); }
 const RenderStats& WindowClient::renderStats() const { return parts_->scene.stats(); }
 int WindowClient::hudLabels() const { return parts_->hud.labelsPainted(); }
+const IconPainter& WindowClient::hudIcons() const { return parts_->hud.icons(); }
 bool WindowClient::audioOpen() const { return parts_->audio.open(); }
 std::size_t WindowClient::soundsStarted() const { return parts_->audio.started(); }
 std::size_t WindowClient::loopingSounds() const { return parts_->audio.loops(); }

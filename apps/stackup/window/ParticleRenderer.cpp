@@ -1,0 +1,137 @@
+#include "apps/stackup/window/ParticleRenderer.h"
+
+#include <cstddef>
+
+#include "apps/stackup/window/GlApi.h"
+#include "engine/render/ParticleSystem.h"
+
+namespace stackup::gl {
+
+namespace {
+
+// A unit quad's corners, expanded about each particle's centre along the axes that face the eye.
+const char* kParticleVertex = R"(
+in vec2 aCorner;
+in vec4 aCentreSize;
+in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+  vec3 centre = aCentreSize.xyz;
+  vec3 toEye = normalize(uEye - centre);
+  vec3 side = cross(vec3(0.0, 1.0, 0.0), toEye);
+  side = dot(side, side) < 1e-6 ? vec3(1.0, 0.0, 0.0) : normalize(side);
+  vec3 up = cross(toEye, side);
+  vec3 world = centre + (side * aCorner.x + up * aCorner.y) * aCentreSize.w;
+  vCorner = aCorner * 2.0;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+// Round and soft-edged: full in the middle, gone at the rim.
+const char* kParticleFragment = R"(
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  float r = length(vCorner);
+  float a = vColor.a * (1.0 - smoothstep(0.35, 1.0, r));
+  if (a <= 0.002) discard;
+  fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+constexpr float kCorners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+
+}  // namespace
+
+ParticleRenderer::~ParticleRenderer() {
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (corners_) glDeleteBuffers(1, &corners_);
+  if (instances_) glDeleteBuffers(1, &instances_);
+}
+
+bool ParticleRenderer::Init(std::string& error) {
+  if (!program_.Build(kParticleVertex, kParticleFragment, error)) return false;
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &corners_);
+  glGenBuffers(1, &instances_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, corners_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(kCorners), kCorners, GL_STATIC_DRAW);
+  const GLint corner = glGetAttribLocation(program_.id(), "aCorner");
+  glEnableVertexAttribArray(static_cast<GLuint>(corner));
+  glVertexAttribPointer(static_cast<GLuint>(corner), 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glBindVertexArray(0);
+  return true;
+}
+
+void ParticleRenderer::Bind(std::size_t firstInstance) const {
+  // GLES 3.0 has no base instance: the second draw points the per-particle attributes further in.
+  glBindBuffer(GL_ARRAY_BUFFER, instances_);
+  const auto stride = static_cast<GLsizei>(sizeof(Instance));
+  const std::size_t base = firstInstance * sizeof(Instance);
+  const auto centre = static_cast<GLuint>(glGetAttribLocation(program_.id(), "aCentreSize"));
+  const auto color = static_cast<GLuint>(glGetAttribLocation(program_.id(), "aColor"));
+  glEnableVertexAttribArray(centre);
+  glVertexAttribPointer(centre, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, centre)));
+  glVertexAttribDivisor(centre, 1);
+  glEnableVertexAttribArray(color);
+  glVertexAttribPointer(color, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+  glVertexAttribDivisor(color, 1);
+}
+
+int ParticleRenderer::Draw(const std::vector<const ParticleSystem*>& systems, const Mat4& viewProj, const Vec3& eye) {
+  alpha_.clear();
+  additive_.clear();
+  for (const ParticleSystem* system : systems) {
+    std::vector<Instance>& into = system->blend == ParticleBlend::Additive ? additive_ : alpha_;
+    for (const Particle& p : system->particles())
+      into.push_back({{p.position.x, p.position.y, p.position.z}, p.size, {p.color.r, p.color.g, p.color.b, p.color.a}});
+  }
+  drawn_ = alpha_.size() + additive_.size();
+  if (drawn_ == 0) return 0;
+  all_.assign(alpha_.begin(), alpha_.end());
+  all_.insert(all_.end(), additive_.begin(), additive_.end());
+
+  program_.Use();
+  glUniformMatrix4fv(program_.Uniform("uViewProj"), 1, GL_FALSE, viewProj.data());
+  glUniform3f(program_.Uniform("uEye"), eye.x, eye.y, eye.z);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, instances_);
+  const auto bytes = static_cast<GLsizeiptr>(all_.size() * sizeof(Instance));
+  // The buffer only grows; a frame with as many particles as before reuses it.
+  if (all_.size() > bufferCapacity_) {
+    bufferCapacity_ = all_.size() * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferCapacity_ * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, all_.data());
+
+  glEnable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  int draws = 0;
+  if (!alpha_.empty()) {
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    Bind(0);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(alpha_.size()));
+    ++draws;
+  }
+  if (!additive_.empty()) {
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    Bind(alpha_.size());
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(additive_.size()));
+    ++draws;
+  }
+  glBindVertexArray(0);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  return draws;
+}
+
+}  // namespace stackup::gl
