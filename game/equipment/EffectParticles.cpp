@@ -30,7 +30,7 @@ void AddMuzzleFlashParticles(GameObject& flash) {
   p.spreadAngle = 14.0f;
   p.startSize = 0.13f;
   p.endSize = 0.04f;
-  p.startColor = {1.0f, 0.86f, 0.5f, 1.0f};
+  p.startColor = {1.0f, 0.86f, 0.5f, 0.8f};
   p.endColor = {1.0f, 0.45f, 0.1f, 0.0f};
 }
 

@@ -39,7 +39,6 @@ out vec4 fragColor;
 void main() {
   float r = length(vCorner);
   float a = vColor.a * (1.0 - smoothstep(0.35, 1.0, r));
-  if (a <= 0.002) discard;
   fragColor = vec4(vColor.rgb, a);
 }
 )";
