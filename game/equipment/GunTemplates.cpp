@@ -17,13 +17,13 @@
 #include "game/equipment/BulletScriptPlayer.h"
 #include "game/equipment/CanvasHolder.h"
 #include "game/equipment/DestroyIn.h"
-#include "game/equipment/EffectParticles.h"
 #include "game/equipment/FollowRotation.h"
 #include "game/equipment/GunScript.h"
 #include "game/equipment/GunSoundManager.h"
 #include "game/equipment/ImpactScript.h"
 #include "game/equipment/WeaponManager.h"
 #include "game/player/SoundCamshakeRadius.h"
+#include "game/shared/EffectParticles.h"
 #include "game/shared/SimplePool.h"
 
 namespace stackup {

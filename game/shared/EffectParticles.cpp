@@ -1,4 +1,4 @@
-#include "game/equipment/EffectParticles.h"
+#include "game/shared/EffectParticles.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -22,7 +22,7 @@ ParticleSystem& OneShot(GameObject& o, int count, float lifetime) {
 
 }  // namespace
 
-void AddMuzzleFlashParticles(GameObject& flash) {
+ParticleSystem& AddMuzzleFlashParticles(GameObject& flash) {
   ParticleSystem& p = OneShot(flash, 10, 0.05f);
   p.blend = ParticleBlend::Additive;
   p.startSpeed = 3.0f;
@@ -32,6 +32,7 @@ void AddMuzzleFlashParticles(GameObject& flash) {
   p.endSize = 0.04f;
   p.startColor = {1.0f, 0.86f, 0.5f, 0.8f};
   p.endColor = {1.0f, 0.45f, 0.1f, 0.0f};
+  return p;
 }
 
 void AddImpactParticles(GameObject& impact) {
