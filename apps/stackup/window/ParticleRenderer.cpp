@@ -50,14 +50,14 @@ constexpr float kCorners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f
 ParticleRenderer::~ParticleRenderer() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (corners_) glDeleteBuffers(1, &corners_);
-  if (instances_) glDeleteBuffers(1, &instances_);
+  if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
 }
 
 bool ParticleRenderer::Init(std::string& error) {
   if (!program_.Build(kParticleVertex, kParticleFragment, error)) return false;
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &corners_);
-  glGenBuffers(1, &instances_);
+  glGenBuffers(1, &instanceBuffer_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, corners_);
   glBufferData(GL_ARRAY_BUFFER, sizeof(kCorners), kCorners, GL_STATIC_DRAW);
@@ -70,7 +70,7 @@ bool ParticleRenderer::Init(std::string& error) {
 
 void ParticleRenderer::Bind(std::size_t firstInstance) const {
   // GLES 3.0 has no base instance: the second draw points the per-particle attributes further in.
-  glBindBuffer(GL_ARRAY_BUFFER, instances_);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   const auto stride = static_cast<GLsizei>(sizeof(Instance));
   const std::size_t base = firstInstance * sizeof(Instance);
   const auto centre = static_cast<GLuint>(glGetAttribLocation(program_.id(), "aCentreSize"));
@@ -84,45 +84,46 @@ void ParticleRenderer::Bind(std::size_t firstInstance) const {
 }
 
 int ParticleRenderer::Draw(const std::vector<const ParticleSystem*>& systems, const Mat4& viewProj, const Vec3& eye) {
-  alpha_.clear();
-  additive_.clear();
-  for (const ParticleSystem* system : systems) {
-    std::vector<Instance>& into = system->blend == ParticleBlend::Additive ? additive_ : alpha_;
-    for (const Particle& p : system->particles())
-      into.push_back({{p.position.x, p.position.y, p.position.z}, p.size, {p.color.r, p.color.g, p.color.b, p.color.a}});
+  // Covering particles first, light-adding ones after, in one buffer.
+  instances_.clear();
+  for (ParticleBlend pass : {ParticleBlend::Alpha, ParticleBlend::Additive}) {
+    if (pass == ParticleBlend::Additive) covering_ = instances_.size();
+    for (const ParticleSystem* system : systems) {
+      if (system->blend != pass) continue;
+      for (const Particle& p : system->particles())
+        instances_.push_back({{p.position.x, p.position.y, p.position.z}, p.size, {p.color.r, p.color.g, p.color.b, p.color.a}});
+    }
   }
-  drawn_ = alpha_.size() + additive_.size();
+  drawn_ = instances_.size();
   if (drawn_ == 0) return 0;
-  all_.assign(alpha_.begin(), alpha_.end());
-  all_.insert(all_.end(), additive_.begin(), additive_.end());
 
   program_.Use();
   glUniformMatrix4fv(program_.Uniform("uViewProj"), 1, GL_FALSE, viewProj.data());
   glUniform3f(program_.Uniform("uEye"), eye.x, eye.y, eye.z);
   glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, instances_);
-  const auto bytes = static_cast<GLsizeiptr>(all_.size() * sizeof(Instance));
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  const auto bytes = static_cast<GLsizeiptr>(drawn_ * sizeof(Instance));
   // The buffer only grows; a frame with as many particles as before reuses it.
-  if (all_.size() > bufferCapacity_) {
-    bufferCapacity_ = all_.size() * 2;
+  if (drawn_ > bufferCapacity_) {
+    bufferCapacity_ = drawn_ * 2;
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bufferCapacity_ * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, all_.data());
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances_.data());
 
   glEnable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   int draws = 0;
-  if (!alpha_.empty()) {
+  if (covering_ > 0) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     Bind(0);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(alpha_.size()));
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(covering_));
     ++draws;
   }
-  if (!additive_.empty()) {
+  if (drawn_ > covering_) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    Bind(alpha_.size());
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(additive_.size()));
+    Bind(covering_);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(drawn_ - covering_));
     ++draws;
   }
   glBindVertexArray(0);

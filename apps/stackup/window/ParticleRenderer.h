@@ -38,9 +38,10 @@ class ParticleRenderer {
   void Bind(std::size_t firstInstance) const;
 
   GlProgram program_;
-  unsigned vao_ = 0, corners_ = 0, instances_ = 0;
+  unsigned vao_ = 0, corners_ = 0, instanceBuffer_ = 0;
   std::size_t bufferCapacity_ = 0;  // instances the GPU buffer holds
-  std::vector<Instance> alpha_, additive_, all_;
+  std::vector<Instance> instances_;  // kept between frames, so a steady scene allocates nothing
+  std::size_t covering_ = 0;         // instances drawn with alpha blending (the first ones)
   std::size_t drawn_ = 0;
 };
 
