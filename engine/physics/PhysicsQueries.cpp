@@ -123,8 +123,10 @@ class Cast {
   Found nearest{};           // otherwise the nearest (ties: creation order)
   int best = -1;
 
-  // Both trees, still scenery first; the nearest hit so far bounds the search.
-  void Run(double limit) { RunMoving(RunStill(limit)); }
+  // Both trees, what moves first: it is the smaller tree, and what a shot meets first is
+  // often something that moves (a hostile, a door, a prop), whose hit then bounds the walk
+  // through the scenery. The nearest hit wins whichever tree it came from.
+  void Run(double limit) { RunStill(RunMoving(limit)); }
   double RunStill(double limit) {
     return m_.stillTree.RayVisit(
         o_, d_, radius_, limit, [&](std::uint32_t c, double l) { return Test(c, true, l); }, mask_);

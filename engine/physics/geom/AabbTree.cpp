@@ -27,6 +27,7 @@ float Up(double v) {
 void AabbTree::Clear() {
   nodes_.clear();
   ids_.clear();
+  reach_ = 0;
 }
 
 void AabbTree::Build(std::vector<Item> items) {
@@ -36,6 +37,8 @@ void AabbTree::Build(std::vector<Item> items) {
   ids_.reserve(items.size());
   BuildRange(items, 0, static_cast<std::uint32_t>(items.size()));
   for (const Item& it : items) ids_.push_back(it.id);
+  for (int a = 0; a < 3; ++a)
+    reach_ = std::max({reach_, std::abs(static_cast<double>(nodes_[0].mn[a])), std::abs(static_cast<double>(nodes_[0].mx[a]))});
 }
 
 std::uint32_t AabbTree::BuildRange(std::vector<Item>& items, std::uint32_t first, std::uint32_t count) {
