@@ -183,6 +183,7 @@ TEST(WindowTouch, OneFingerWalksWhileAnotherLooksAndAThirdFires) {
   EXPECT_GT(in.GetAxis(Axis::MouseX), 0.0f) << "the second finger did not look round";
   EXPECT_EQ(in.GetAxis(Axis::MouseY), 0.0f);
   EXPECT_TRUE(in.GetButton(Button::Fire1)) << "the third finger did not fire";
+  KeepShot(CaptureNext(*client), "touch_walk_look_fire");  // the knob drawn up at the ring
 
   // The stick's finger moving does not look; the look finger lifted stops looking; the others hold.
   client->PushFinger(Finger::Up, 2, lookX + 32, lookY);
