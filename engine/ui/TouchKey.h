@@ -23,6 +23,9 @@ class TouchKey : public Behaviour<TouchKey> {
 
   // Whether pressing it produces anything.
   bool producesInput() const { return key != KeyCode::None || !button.empty(); }
+  // Whether this frame's input holds what it produces (from it or from a keyboard or mouse),
+  // so the HUD can show it pressed.
+  bool held() const;
 };
 
 }  // namespace stackup

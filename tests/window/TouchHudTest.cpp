@@ -106,12 +106,24 @@ TEST(WindowTouch, EachControlGivesItsInputWhileHeldAndNothingElse) {
       }
       ASSERT_TRUE(client->Frame());
       ExpectOnly(client->world().Get<Input>()->frame(), c.key, c.button, c.move, what);
-      ASSERT_TRUE(client->Frame());  // held, not tapped: the next frame still reads it
+      // Held, not tapped: the next frame still reads it (and, for fire, shows it pressed).
+      const bool picture = !mouse && std::string(c.element) == "Attack";
+      gl::Capture held;
+      if (picture) held = CaptureNext(*client);
+      else ASSERT_TRUE(client->Frame());
       ExpectOnly(client->world().Get<Input>()->frame(), c.key, c.button, c.move, what + ", a frame later");
       if (mouse) client->PushMouseButton(false, c.move.x != 0 ? dragX : x, y);
       else client->PushFinger(Finger::Up, 7, c.move.x != 0 ? dragX : x, y);
       ASSERT_TRUE(client->Frame());
       ExpectOnly(client->world().Get<Input>()->frame(), KeyCode::None, std::nullopt, {0, 0}, what + ", lifted");
+      if (picture) {
+        const gl::Capture lifted = CaptureNext(*client);
+        const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+        EXPECT_GT(DifferingFraction(held, lifted, ix - 60, iy - 60, ix + 60, iy + 60), 0.5) << "a held fire button looks idle";
+        const auto [kx, ky] = Centre(*client, "Knife");
+        const int jx = static_cast<int>(kx), jy = static_cast<int>(ky);
+        EXPECT_LT(DifferingFraction(held, lifted, jx - 40, jy - 40, jx + 40, jy + 40), 0.01) << "an idle button lit up";
+      }
       if (std::string(c.element) == "PauseButton") {
         // The HUD's own pause button opens the pause panel, which covers the controls under it.
         Manager& m = *client->world().FindObjectOfType<Manager>();

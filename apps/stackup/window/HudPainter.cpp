@@ -101,6 +101,12 @@ void PaintStick(ImDrawList& list, const TouchStick& stick, const UiScale& s, flo
   list.AddCircleFilled(knob, r * 0.38f, ToImColor(knobColor, alpha), 32);
 }
 
+// A held touch control lights up over its element, so the thumb sees what it presses.
+void PaintHeld(ImDrawList& list, const ImVec2& topLeft, const ImVec2& bottomRight, float alpha) {
+  list.AddRectFilled(topLeft, bottomRight, ToImColor({1.0f, 0.85f, 0.35f, 0.35f}, alpha), 6.0f);
+  list.AddRect(topLeft, bottomRight, ToImColor({1.0f, 0.85f, 0.35f, 0.9f}, alpha), 6.0f, 0, 3.0f);
+}
+
 }  // namespace
 
 void HudPainter::Paint(World& world, int width, int height, const std::vector<ScreenLabel>& labels) {
@@ -133,6 +139,8 @@ void HudPainter::Paint(World& world, int width, int height, const std::vector<Sc
     }
     if (const TouchStick* stick = o.GetComponent<TouchStick>(); stick && stick->isActiveAndEnabled())
       PaintStick(list, *stick, s, alpha);
+    if (const TouchKey* key = o.GetComponent<TouchKey>(); key && key->isActiveAndEnabled() && key->held())
+      PaintHeld(list, a, b, alpha);
     if (const Text* text = o.GetComponent<Text>(); text && text->isActiveAndEnabled() && !text->text.empty()) {
       const float pixels = std::max(12.0f, static_cast<float>(text->fontSize) * 2.0f * s.sy);
       Label(list, font_, pixels, {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f}, text->text, text->color, alpha, w, h);
