@@ -25,6 +25,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
@@ -34,6 +36,7 @@
 #include "game/equipment/GunTable.h"
 #include "game/equipment/GunTemplates.h"
 #include "game/equipment/WeaponManager.h"
+#include "game/mission/Manager.h"
 #include "game/mission/MapSceneBuilder.h"
 #include "game/mission/MapScenes.h"
 #include "game/shared/PlayerMarker.h"
@@ -91,11 +94,24 @@ Range MakeRange() {
   root.AddComponent<FrameQueries>();
   BuildEffectPool(w, root);
 
+  // The mission controller, for the masks the gun's alert uses; its staging room is not built.
+  {
+    auto scope = w.Construct();
+    Manager& manager = w.CreateObject("Mission").AddComponent<Manager>();
+    manager.EnemyMainLayer = w.layers().GetMask({"EnemyMainCol"});
+  }
+  // Hostiles as the game builds them, as far as shots and alerts see them: a kinematic
+  // capsule body on the hostiles' main layer, hit boxes for body and head.
   const int hit = w.layers().NameToLayer("EnemyCollider");
+  const int main = w.layers().NameToLayer("EnemyMainCol");
   for (int i = 0; i < 8; ++i)
     for (int j = 0; j < 5; ++j) {
       GameObject& h = w.CreateObject("Hostile");
       h.transform().SetPosition({-6.0f + 2.0f * static_cast<float>(i), 0, -8.0f + 4.0f * static_cast<float>(j)});
+      h.SetTag("enemy");
+      h.SetLayer(main);
+      h.AddComponent<Rigidbody>().SetIsKinematic(true);
+      h.AddComponent<CapsuleCollider>(Vec3{0, 0.9f, 0}, 0.3f, 1.8f);
       h.AddComponent<EnemyHealth>().Health = 1e9f;
       GameObject& body = w.CreateObject("Body", &h.transform());
       body.transform().SetLocalPosition({0, 1.1f, 0});

@@ -43,7 +43,9 @@ std::uint32_t AabbTree::BuildRange(std::vector<Item>& items, std::uint32_t first
   nodes_.emplace_back();
   DVec3 mn = items[first].mn, mx = items[first].mx;
   DVec3 cmn = (mn + mx) * 0.5, cmx = cmn;
+  std::uint32_t layers = 0;
   for (std::uint32_t i = first; i < first + count; ++i) {
+    layers |= items[i].layers;
     mn = Min(mn, items[i].mn);
     mx = Max(mx, items[i].mx);
     const DVec3 c = (items[i].mn + items[i].mx) * 0.5;
@@ -54,6 +56,7 @@ std::uint32_t AabbTree::BuildRange(std::vector<Item>& items, std::uint32_t first
     nodes_[index].mn[a] = Down(mn[a]);
     nodes_[index].mx[a] = Up(mx[a]);
   }
+  nodes_[index].layers = layers;
   if (count <= kLeafSize) {
     nodes_[index].first = first;  // items keep their order, so ids_ can be filled afterwards
     nodes_[index].count = count;

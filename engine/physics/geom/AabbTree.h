@@ -16,6 +16,7 @@ class AabbTree {
   struct Item {
     DVec3 mn, mx;
     std::uint32_t id;
+    std::uint32_t layers = ~0u;  // bit n: found by searches for layer n
   };
 
   // Replace the contents.
@@ -24,18 +25,21 @@ class AabbTree {
   std::size_t size() const { return ids_.size(); }
 
   // Ids whose boxes, grown by `inflate`, the segment o + d*t (0 <= t <= limit) touches,
-  // nearer boxes first; visit(id, limit) returns the (possibly lowered) limit.
+  // nearer boxes first; visit(id, limit) returns the (possibly lowered) limit. Branches
+  // holding no item of `layers` are not entered (their items may still be visited).
   template <class Visit>
-  double RayVisit(const DVec3& o, const DVec3& d, double inflate, double limit, Visit&& visit) const;
+  double RayVisit(const DVec3& o, const DVec3& d, double inflate, double limit, Visit&& visit,
+                  std::uint32_t layers = ~0u) const;
   // Ids whose boxes overlap [mn, mx]; visit(id) returns true to stop. True when stopped.
   template <class Visit>
-  bool BoxVisit(const DVec3& mn, const DVec3& mx, Visit&& visit) const;
+  bool BoxVisit(const DVec3& mn, const DVec3& mx, Visit&& visit, std::uint32_t layers = ~0u) const;
 
  private:
   struct Node {
     float mn[3], mx[3];
     std::uint32_t first;  // leaf: first id; inner: index of the right child (left is next)
     std::uint32_t count;  // leaf: number of ids; inner: 0
+    std::uint32_t layers;  // every item's layers, together
   };
   std::uint32_t BuildRange(std::vector<Item>& items, std::uint32_t first, std::uint32_t count);
   static bool Enter(const Node& n, const double o[3], const double d[3], const double inv[3], double inflate,
@@ -62,8 +66,9 @@ class AabbTree {
 };
 
 template <class Visit>
-double AabbTree::RayVisit(const DVec3& o, const DVec3& d, double inflate, double limit, Visit&& visit) const {
-  if (nodes_.empty()) return limit;
+double AabbTree::RayVisit(const DVec3& o, const DVec3& d, double inflate, double limit, Visit&& visit,
+                          std::uint32_t layers) const {
+  if (nodes_.empty() || !(nodes_[0].layers & layers)) return limit;
   const double org[3] = {o.x, o.y, o.z}, dir[3] = {d.x, d.y, d.z};
   const double inv[3] = {d.x != 0 ? 1 / d.x : 0, d.y != 0 ? 1 / d.y : 0, d.z != 0 ? 1 / d.z : 0};
   struct Item2 {
@@ -85,8 +90,8 @@ double AabbTree::RayVisit(const DVec3& o, const DVec3& d, double inflate, double
     }
     const std::uint32_t l = it.node + 1, r = n.first;
     double tl = 0, tr = 0;
-    const bool hl = Enter(nodes_[l], org, dir, inv, inflate, limit, tl);
-    const bool hr = Enter(nodes_[r], org, dir, inv, inflate, limit, tr);
+    const bool hl = (nodes_[l].layers & layers) && Enter(nodes_[l], org, dir, inv, inflate, limit, tl);
+    const bool hr = (nodes_[r].layers & layers) && Enter(nodes_[r], org, dir, inv, inflate, limit, tr);
     if (hl && hr) {
       // The far child goes first on the stack so the near one is searched first.
       if (tl <= tr) {
@@ -106,7 +111,7 @@ double AabbTree::RayVisit(const DVec3& o, const DVec3& d, double inflate, double
 }
 
 template <class Visit>
-bool AabbTree::BoxVisit(const DVec3& mn, const DVec3& mx, Visit&& visit) const {
+bool AabbTree::BoxVisit(const DVec3& mn, const DVec3& mx, Visit&& visit, std::uint32_t layers) const {
   if (nodes_.empty()) return false;
   std::uint32_t stack[96];
   int top = 0;
@@ -114,6 +119,7 @@ bool AabbTree::BoxVisit(const DVec3& mn, const DVec3& mx, Visit&& visit) const {
   while (top > 0) {
     const std::uint32_t index = stack[--top];
     const Node& n = nodes_[index];
+    if (!(n.layers & layers)) continue;
     if (n.mx[0] < mn.x || n.mn[0] > mx.x || n.mx[1] < mn.y || n.mn[1] > mx.y || n.mx[2] < mn.z || n.mn[2] > mx.z)
       continue;
     if (n.count > 0) {
