@@ -1,8 +1,8 @@
 // One automatic gun held on full fire at 40 hostiles in "Food Court" for 10 simulated
-// seconds. The cost per shot is what firing adds to the frames: the same 10 s are stepped
-// once with the trigger held and once without, and the difference is divided by the shots
-// fired (shot ray and pass-through, pool, flash, sound, tracer flight with its look-ahead,
-// impacts). Beside it, in the same run, one bare Raycast of 100 m from the same eye into
+// seconds. The cost per shot is what firing adds to the frames: each half-second burst
+// (with a tail for its tracers) is timed against as many quiet frames just before it, the
+// difference divided by the shots fired (shot ray and pass-through, alert, pool, flash,
+// sound, tracer flight with its look-ahead, impacts); the median over the bursts counts. Beside it, in the same run, one bare Raycast of 100 m from the same eye into
 // the same map, and the ratio of the two.
 // us_tracer_flight is the tracer's share (the burst again with tracers that return at once).
 // For scale, ns_per_1m_ray is one tracer look-ahead (a 1 m ray 10 m out in the hall); a
@@ -10,6 +10,7 @@
 // Run: bench_guns --benchmark_format=json   (counters: us_per_shot, ns_per_raycast, ratio)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +47,9 @@ namespace stackup {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kFrames = 600;          // 10 simulated seconds
+constexpr int kBursts = 20;       // of half a second: 10 simulated seconds of fire
+constexpr int kBurstFrames = 30;
+constexpr int kTailFrames = 30;   // a tracer lives under half a second
 // Standing in the hall just past its south door, facing north along a column of hostiles
 // and aiming a little down, at the first one's chest.
 const Vec3 kEye{1.0f, 1.7f, -8.5f};
@@ -150,10 +153,37 @@ Range MakeRange() {
   return r;
 }
 
-double StepSeconds(World& w) {
+double StepFrames(World& w, int frames) {
   const auto t0 = std::chrono::steady_clock::now();
-  for (int f = 0; f < kFrames; ++f) w.Step(kFrame);
+  for (int f = 0; f < frames; ++f) w.Step(kFrame);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// The 10 s of fire in bursts of half a second, each timed against as many quiet frames taken
+// just before it, each with a tail long enough for its last tracer to come back: a frame
+// without shots costs far more than the shots, so only a difference taken close in time
+// stands out of the machine's noise. Gives the median cost of one shot over the bursts.
+double PerShot(Range& r, World& w) {
+  std::vector<double> perShot;
+  for (int burst = 0; burst < kBursts; ++burst) {
+    const double quiet = StepFrames(w, kBurstFrames + kTailFrames);
+    r.keys->SetButton(Button::Fire1, true);
+    const float before = r.gun->currentammo;
+    const auto t0 = std::chrono::steady_clock::now();
+    StepFrames(w, kBurstFrames);
+    r.keys->SetButton(Button::Fire1, false);
+    StepFrames(w, kTailFrames);
+    const double firing = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double shots = static_cast<double>(before - r.gun->currentammo);
+    if (shots < 4) return -1;
+    perShot.push_back((firing - quiet) / shots);
+  }
+  return Median(perShot);
 }
 
 void BM_FullFireAt40Hostiles(benchmark::State& state) {
@@ -166,27 +196,15 @@ void BM_FullFireAt40Hostiles(benchmark::State& state) {
   const float life =
       w.Shared<SimplePool::Channels>().objects[3].front()->GetComponent<BulletScriptPlayer>()->destroyAfter;
   for (auto _ : state) {
-    // Quiet first, so effects of the last burst are back in the pool.
-    const double quiet = StepSeconds(w);
-    r.keys->SetButton(Button::Fire1, true);
-    const float before = r.gun->currentammo;
-    const double firing = StepSeconds(w);
-    r.keys->SetButton(Button::Fire1, false);
-    const double shots = static_cast<double>(before - r.gun->currentammo);
-    if (shots < 100) state.SkipWithError("the gun did not keep firing");
-    perShot = (firing - quiet) / shots;
+    perShot = PerShot(r, w);
+    if (perShot < 0) state.SkipWithError("the gun did not keep firing");
     state.SetIterationTime(perShot);
 
-    // The same burst with tracers that go back at once: what is left is the shot without
+    // The same bursts with tracers that go back at once: what is left is the shot without
     // its flight, so the flight's share shows.
     for (const Ref<GameObject>& t : w.Shared<SimplePool::Channels>().objects[3])
       if (t) t->GetComponent<BulletScriptPlayer>()->destroyAfter = 0.0f;
-    StepSeconds(w);
-    r.keys->SetButton(Button::Fire1, true);
-    const float before2 = r.gun->currentammo;
-    const double short_ = StepSeconds(w);
-    r.keys->SetButton(Button::Fire1, false);
-    withoutFlight = (short_ - quiet) / static_cast<double>(before2 - r.gun->currentammo);
+    withoutFlight = PerShot(r, w);
     for (const Ref<GameObject>& t : w.Shared<SimplePool::Channels>().objects[3])
       if (t) t->GetComponent<BulletScriptPlayer>()->destroyAfter = life;
 
