@@ -118,6 +118,24 @@ TEST(WindowEffects, ABurstShowsAheadOfTheEyeUntilTheFrameItsLifetimeEnds) {
   EXPECT_LT(DifferingFraction(before, gone, kLeft0, kTop, kRight1, kBottom), 0.002) << "still drawn after their lifetime";
 }
 
+TEST(WindowEffects, NearSmokeCoversFarSmokeWhicheverWasMadeFirst) {
+  auto client = StandingInStaging();
+  ASSERT_TRUE(client);
+  // The near red puff is made first, the far blue one after it, on the same line of sight.
+  for (auto [metres, color] : {std::pair{1.2f, Color{0.9f, 0.1f, 0.1f, 0.95f}}, std::pair{2.4f, Color{0.1f, 0.1f, 0.9f, 0.95f}}}) {
+    ParticleSystem& p = BurstAhead(*client, metres, 0, ParticleBlend::Alpha, color, 1.0f);
+    p.Clear();
+    p.startSpeed = 0;
+    p.startRadius = 0;
+    p.startSize = p.endSize = 0.25f * metres;
+    p.Emit(3);
+  }
+  const Capture c = CaptureNext(*client);
+  KeepShot(c, "smoke_order");
+  EXPECT_GT(MeanChannel(c, 0, 630, 350, 650, 370), MeanChannel(c, 2, 630, 350, 650, 370) + 80)
+      << "the far puff was drawn over the near one";
+}
+
 TEST(WindowEffects, TheShotEffectsReadOnScreen) {
   auto client = StandingInStaging();
   ASSERT_TRUE(client);

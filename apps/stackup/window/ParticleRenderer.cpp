@@ -1,5 +1,6 @@
 #include "apps/stackup/window/ParticleRenderer.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "apps/stackup/window/GlApi.h"
@@ -96,6 +97,14 @@ int ParticleRenderer::Draw(const std::vector<const ParticleSystem*>& systems, co
   }
   drawn_ = instances_.size();
   if (drawn_ == 0) return 0;
+  // Covering particles blend over what was drawn before them: the farthest go first. (Adding
+  // light does not depend on the order.)
+  auto away = [&](const Instance& i) {
+    const float dx = i.centre[0] - eye.x, dy = i.centre[1] - eye.y, dz = i.centre[2] - eye.z;
+    return dx * dx + dy * dy + dz * dz;
+  };
+  std::sort(instances_.begin(), instances_.begin() + static_cast<std::ptrdiff_t>(covering_),
+            [&](const Instance& a, const Instance& b) { return away(a) > away(b); });
 
   program_.Use();
   glUniformMatrix4fv(program_.Uniform("uViewProj"), 1, GL_FALSE, viewProj.data());

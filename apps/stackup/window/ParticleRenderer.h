@@ -1,8 +1,9 @@
 #pragma once
 // Draws every live particle of the scene's particle systems as a soft round sprite facing the
-// eye: one instanced draw for the systems that cover what is behind them (smoke, dust, blood)
-// and one for those that add light (flashes, sparks), depth-tested against the scene but not
-// writing depth, so they never cut holes in each other.
+// eye: one instanced draw for the systems that cover what is behind them (smoke, dust, blood;
+// farthest first, so near ones cover far ones) and one for those that add light (flashes,
+// sparks), depth-tested against the scene but not writing depth, so they never cut holes in
+// each other.
 #include <string>
 #include <vector>
 
