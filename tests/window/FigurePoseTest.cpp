@@ -47,10 +47,11 @@ TEST(FigurePose, EachStateNameGivesItsStance) {
 
 TEST(FigurePose, EachStanceHasTheShapeItNames) {
   const float h = 1.8f, w = 0.6f;
-  const auto standing = gl::PoseFigure(FigureStance::Standing, h, w, false, 0);
-  const auto crouching = gl::PoseFigure(FigureStance::Crouching, h, w, false, 0);
-  const auto surrendered = gl::PoseFigure(FigureStance::Surrendered, h, w, false, 0);
-  const auto lying = gl::PoseFigure(FigureStance::Lying, h, w, false, 0);
+  auto pose = [&](FigureStance stance) { return gl::PoseFigure({stance, false, 0, true}, h, w); };
+  const auto standing = pose(FigureStance::Standing);
+  const auto crouching = pose(FigureStance::Crouching);
+  const auto surrendered = pose(FigureStance::Surrendered);
+  const auto lying = pose(FigureStance::Lying);
   EXPECT_NEAR(Top(standing), h, 0.1f * h);
   EXPECT_NEAR(Bottom(standing), 0.0f, 0.05f);
   EXPECT_LT(Top(crouching), 0.8f * Top(standing));
