@@ -15,14 +15,18 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/TextMesh.h"
 #include "game/ai/EnemyAI.h"
+#include "game/ai/EnemyHealth.h"
 #include "game/ai/EnemyRagdoll.h"
 #include "game/ai/HostileTemplates.h"
+#include "game/player/AvatarTemplate.h"
 #include "tests/window/WindowTestSupport.h"
 
 namespace stackup::test {
@@ -246,6 +250,74 @@ TEST_F(FigureScene, ARagdollIsABodyWhoseLimbsFollowItsBodies) {
   rag->GetComponent<EnemyRagdoll>()->DisableRB();
   ASSERT_TRUE(client->Frame());
   EXPECT_LT(DifferingFraction(Draw(), after), 0.002) << "the frozen ragdoll is not drawn as it was";
+}
+
+// Pixels of `shot` within 12 a channel of `colour` (its most common figure colour, say).
+long PixelsNear(const gl::Capture& shot, const std::uint8_t* colour) {
+  long n = 0;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      const std::uint8_t* p = shot.at(x, y);
+      if (std::abs(p[0] - colour[0]) <= 12 && std::abs(p[1] - colour[1]) <= 12 && std::abs(p[2] - colour[2]) <= 12) ++n;
+    }
+  return n;
+}
+
+TEST_F(FigureScene, AHostileShotDeadFallsAsABodyInItsOwnClothes) {
+  GameObject& floor = world().CreateObject("Floor");
+  floor.SetLayer(world().layers().NameToLayer("Floor"));
+  floor.AddComponent<BoxCollider>(Vec3{0, -0.05f, 0}, Vec3{20, 0.1f, 20});
+  const gl::Capture bare = Draw();
+  GameObject& h = Hostile();
+  Pose(h, "Idle");
+  const gl::Capture alive = Draw();
+  const Silhouette stand = Differing(alive, bare);
+  ASSERT_FALSE(stand.empty());
+  // The shirt: the middle of the chest.
+  const int cx = (stand.left + stand.right) / 2, cy = stand.top + stand.height() / 4;
+  std::uint8_t shirt[3];
+  std::copy(alive.at(cx + 12, cy), alive.at(cx + 12, cy) + 3, shirt);
+
+  h.GetComponentInChildren<EnemyHealth>()->GetDamage(10000);
+  // Drawn every frame as the window does, through the fall and past the freeze.
+  for (int i = 0; i < 240; ++i) {
+    ASSERT_TRUE(client->Frame());
+    Draw();
+  }
+  const gl::Capture dead = Draw();
+  KeepShot(dead, "figure_shot_dead");
+  const Silhouette body = Differing(dead, bare);
+  ASSERT_FALSE(body.empty()) << "the dead hostile left nothing";
+  EXPECT_LT(body.height(), 0.5 * stand.height()) << "the body did not fall";
+  EXPECT_GT(PixelsNear(dead, shirt), 40) << "the body changed clothes as it fell";
+}
+
+TEST_F(FigureScene, SquadMatesAreFiguresDressedByTheirNames) {
+  Silhouette seen[2];
+  gl::Capture shots[2];
+  const char* names[] = {"Alpha", "Bravo"};
+  for (int i = 0; i < 2; ++i) {
+    GameObject* avatar = world().Instantiate(kAvatarTemplate, {0, 1.0f, 0}, Quat::Euler(0, 180, 0));
+    ASSERT_TRUE(avatar);
+    ASSERT_TRUE(client->Frame());
+    // Seen from another peer: the body and its hit capsule are live.
+    for (CapsuleCollider* c : avatar->GetComponentsInChildren<CapsuleCollider>(true)) c->SetEnabled(true);
+    avatar->GetComponentInChildren<TextMesh>(true)->text = names[i];
+    ASSERT_TRUE(client->Frame());
+    shots[i] = Draw();
+    KeepShot(shots[i], std::string("avatar_") + names[i]);
+    seen[i] = Differing(shots[i], empty);
+    world().Destroy(*avatar);
+    ASSERT_TRUE(client->Frame());
+  }
+  for (const Silhouette& s : seen) {
+    ASSERT_FALSE(s.empty());
+    // A person's outline: none of the avatar's stand-in boxes (body, weapons) around it.
+    EXPECT_LT(s.width(), 0.6 * s.height());
+  }
+  const int cx = (seen[0].left + seen[0].right) / 2 + 12, cy = seen[0].top + seen[0].height() / 4;
+  const std::uint8_t *a = shots[0].at(cx, cy), *b = shots[1].at(cx, cy);
+  EXPECT_GT(std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]), 40) << "both squad-mates wear the same";
 }
 
 TEST_F(FigureScene, MarkersNothingBumpsIntoAreNotDrawn) {

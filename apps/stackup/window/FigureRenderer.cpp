@@ -27,9 +27,11 @@ constexpr Color kSkin{0.82f, 0.63f, 0.5f, 1};
 constexpr Color kShoe{0.12f, 0.1f, 0.09f, 1};
 constexpr Color kGun{0.1f, 0.1f, 0.11f, 1};
 
-Color TopFor(const std::string& name) {
-  return kTops[std::hash<std::string>{}(name) % std::size(kTops)];
-}
+constexpr Color kSquad[] = {{0.2f, 0.36f, 0.68f, 1}, {0.24f, 0.52f, 0.3f, 1}, {0.75f, 0.48f, 0.16f, 1},
+                            {0.62f, 0.62f, 0.2f, 1}};
+
+Color TopFor(const std::string& name) { return kTops[std::hash<std::string>{}(name) % std::size(kTops)]; }
+Color SquadFor(const std::string& name) { return kSquad[std::hash<std::string>{}(name) % std::size(kSquad)]; }
 
 Color ColorOf(FigureRole role, const Color& top) {
   switch (role) {
@@ -42,7 +44,7 @@ Color ColorOf(FigureRole role, const Color& top) {
   return top;
 }
 
-constexpr Color kPlate{0.16f, 0.18f, 0.22f, 1};
+constexpr Color kPlate{0.3f, 0.32f, 0.36f, 1};
 
 // The flat box collider of `o` (a carried shield or board), or null.
 const Collider* FlatPlate(const GameObject& o) {
@@ -80,6 +82,9 @@ const RagdollLimb* FigureRenderer::LimbOf(const GameObject& body) const {
 }
 
 void FigureRenderer::Scan(World& world, const Transform* eye) {
+  ++frame_;
+  // Figures seen in the last half second: a body that falls where one stood wears its clothes.
+  std::erase_if(recent_, [&](const Seen& s) { return frame_ - s.frame > 30; });
   shapes_.clear();
   covered_.clear();
   std::unordered_set<const GameObject*> roots;
@@ -134,9 +139,10 @@ void FigureRenderer::AddFigure(GameObject& capsuleObject, const Animator& animat
   const Quat q = t.rotation();
   const Vec3 feet = t.TransformPoint(g.center) - (q * Vec3::Up()) * (h * 0.5f);
   // A named figure (a squad-mate with a name tag) dresses by its name, others by their object's.
-  std::string name = root.name();
-  if (const auto* label = root.GetComponentInChildren<TextMesh>(); label && !label->text.empty()) name = label->text;
-  const Color top = TopFor(name);
+  // (its tag names it even while hidden); squad-mates wear the squad's colours.
+  const auto* label = root.GetComponentInChildren<TextMesh>(true);
+  const Color top = label && !label->text.empty() ? SquadFor(label->text) : TopFor(root.name());
+  recent_.push_back({feet, top, frame_});
   const Mat4 place = Mat4::Pose(feet, q, {1, 1, 1});
   for (const FigurePart& part : PoseFigure(FigureStateOf(&animator), h, 2 * r))
     shapes_.push_back({part.sphere, place * part.model, ColorOf(part.role, top)});
@@ -168,10 +174,21 @@ void FigureRenderer::FindRagdolls(World& world) {
   };
   for (const auto& [body, kids] : childrenOf) {
     if (parentOf.count(body)) continue;
-    // The ragdoll's whole: its colour goes by its top object's name.
+    if (limbs_.count(body)) continue;
+    // A new body takes the clothes of the figure that last stood where it lies, else its
+    // top object's name picks them.
     const Transform* top = &body->transform();
     while (top->parent()) top = top->parent();
-    const Color color = TopFor(top->gameObject().name());
+    Color color = TopFor(top->gameObject().name());
+    const Vec3 at = body->transform().position();
+    float nearest = 1.5f;
+    for (const Seen& s : recent_) {
+      const Vec3 d = s.feet - at;
+      if (const float flat = std::sqrt(d.x * d.x + d.z * d.z); flat < nearest) {
+        nearest = flat;
+        color = s.top;
+      }
+    }
     auto name = [&](const GameObject* o, RagdollLimb limb, bool whole = false) {
       if (!limbs_.count(o)) limbs_[o] = {Ref<GameObject>(const_cast<GameObject*>(o)), limb, color, whole};
     };

@@ -6,6 +6,7 @@
 // A ragdoll is a set of bodies tied by character joints: each body is drawn as the limb it
 // is (pelvis, chest with arms hanging from it, head, legs) from its own transform, and keeps
 // being drawn so after its joints and bodies are gone and it lies frozen.
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "apps/stackup/window/GlMath.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
+#include "engine/math/Vec3.h"
 
 namespace stackup {
 
@@ -55,7 +57,14 @@ class FigureRenderer {
   void FindRagdolls(World& world);
   void AddLimb(const GameObject& body, const Limb& limb);
 
+  struct Seen {
+    Vec3 feet;
+    Color top;
+    std::uint64_t frame;
+  };
   std::unordered_map<const GameObject*, Limb> limbs_;
+  std::vector<Seen> recent_;
+  std::uint64_t frame_ = 0;
   std::unordered_set<const GameObject*> covered_;
   std::vector<FigureShape> shapes_;
 };
