@@ -67,6 +67,8 @@ Arms ArmsFor(FigureStance stance, bool armed) {
       return {{0.45f, 1.6f, 0}, {0.32f, 1.9f, 0.02f}, {-0.45f, 1.6f, 0}, {-0.32f, 1.9f, 0.02f}};
     case FigureStance::Kneeling:  // wrists together behind the back
       return {{0.27f, 1.15f, -0.1f}, {0.05f, 0.98f, -0.2f}, {-0.27f, 1.15f, -0.1f}, {-0.05f, 0.98f, -0.2f}};
+    case FigureStance::Blinded:  // palms over the eyes
+      return {{0.3f, 1.28f, 0.12f}, {0.07f, 1.64f, 0.14f}, {-0.3f, 1.28f, 0.12f}, {-0.07f, 1.64f, 0.14f}};
     case FigureStance::Lying:
       return {{0.33f, 1.16f, 0}, {0.42f, 0.92f, 0.02f}, {-0.33f, 1.16f, 0}, {-0.42f, 0.92f, 0.02f}};
     default:
@@ -88,6 +90,7 @@ FigureStance StanceOf(std::string_view name) {
   if (Has(name, "cuff") || Has(name, "kneel")) return FigureStance::Kneeling;
   if (Has(name, "surrender") || Has(name, "handsup")) return FigureStance::Surrendered;
   if (Has(name, "crouch") || Has(name, "cover")) return FigureStance::Crouching;
+  if (Has(name, "flash") || Has(name, "blind")) return FigureStance::Blinded;
   return FigureStance::Standing;
 }
 

@@ -2,7 +2,8 @@
 // Characters drawn as articulated primitive figures (head, torso, pelvis, upper and lower arms
 // and legs, hands, feet, the gun in the hands) sized to their capsule and posed from what their
 // Animator plays: standing or walking with the gun up, crouching in cover, hands up in
-// surrender, kneeling with the hands cuffed behind, lying when downed.
+// surrender, kneeling with the hands cuffed behind, lying when downed, hands over the eyes
+// when blinded.
 #include <string_view>
 #include <vector>
 
@@ -14,7 +15,7 @@ class Animator;
 
 namespace gl {
 
-enum class FigureStance { Standing, Crouching, Surrendered, Kneeling, Lying };
+enum class FigureStance { Standing, Crouching, Surrendered, Kneeling, Lying, Blinded };
 
 // What a part is made of, which picks its colour: skin, the top (torso and arms), the
 // trousers, the shoes, the gun.
@@ -34,7 +35,8 @@ struct FigureState {
 };
 
 // The stance a state's name asks for ("TakeCover" crouches, "Surrender" raises the hands,
-// "Handcuffed" kneels, "Downed"/"Dead" lie down); anything else stands.
+// "Handcuffed" kneels, "Downed"/"Dead" lie down, "Flashed" covers the eyes); anything else
+// stands.
 FigureStance StanceOf(std::string_view stateName);
 // What the base layer of `animator` plays: its stance, whether it walks (a walk or run state,
 // or a movement blend whose moveX/moveY are off zero) and its phase. Null animator: standing.
