@@ -622,6 +622,7 @@ void PhysicsWorld::Impl::EnsureTrees() {
   if (stillDirty || stillDead * 4 > stillTree.size()) {
     rebuild(stillTree, true);
     stillDead = 0;
+    ++stillRevision;
   }
   if (movingDirty) rebuild(movingTree, false);
   stillDirty = movingDirty = false;
