@@ -138,8 +138,9 @@ TEST_F(FigureScene, EachAnimatorStateShowsItsPose) {
     ASSERT_FALSE(shot.s.empty()) << shot.state << ": nothing drawn";
   }
   const Silhouette &stand = shots[0].s, &cover = shots[1].s, &hands = shots[2].s, &cuffed = shots[3].s;
-  // All stand on the same floor.
-  for (const Silhouette* s : {&cover, &hands, &cuffed}) EXPECT_NEAR(s->bottom, stand.bottom, 10);
+  // All stand on the same floor (in cover the planted foot is 0.4 m nearer, so lower on screen).
+  for (const Silhouette* s : {&hands, &cuffed}) EXPECT_NEAR(s->bottom, stand.bottom, 6);
+  EXPECT_NEAR(cover.bottom, stand.bottom + 10, 6);
   EXPECT_LT(cover.height(), 0.82 * stand.height()) << "in cover the head is not lower";
   EXPECT_GT(cover.height(), 0.55 * stand.height()) << "in cover the figure lies down";
   EXPECT_GT(hands.height(), 1.04 * stand.height()) << "surrendered hands are not above the head";

@@ -124,13 +124,15 @@ std::vector<FigurePart> PoseFigure(const FigureState& state, float height, float
   float hipY = kHipY, hipZ = 0, lean = 0;
   for (const float side : {1.0f, -1.0f}) {
     Vec3 hip{side * kHipX, kHipY, 0}, knee, ankle;
+    const bool kneelingLeg = stance == FigureStance::Kneeling || (stance == FigureStance::Crouching && side > 0);
     if (stance == FigureStance::Crouching) {
-      hipY = 0.55f;
-      hipZ = -0.1f;
-      lean = 20;
+      // Down on the right knee behind cover, the left foot planted ahead.
+      hipY = 0.5f;
+      hipZ = -0.05f;
+      lean = 12;
       hip = {side * kHipX, hipY, hipZ};
-      knee = {side * 0.13f, 0.57f, 0.32f};
-      ankle = {side * 0.13f, 0.08f, 0.2f};
+      knee = side > 0 ? Vec3{0.12f, 0.07f, 0.0f} : Vec3{-0.12f, 0.52f, 0.38f};
+      ankle = side > 0 ? Vec3{0.12f, 0.08f, -0.42f} : Vec3{-0.12f, 0.08f, 0.38f};
     } else if (stance == FigureStance::Kneeling) {
       hipY = 0.5f;
       hipZ = -0.02f;
@@ -147,7 +149,7 @@ std::vector<FigurePart> PoseFigure(const FigureState& state, float height, float
     }
     fig.Segment(hip, knee, 0.15f, 0.16f, FigureRole::Bottom);
     fig.Segment(knee, ankle, 0.12f, 0.13f, FigureRole::Bottom);
-    if (stance == FigureStance::Kneeling) fig.Box(ankle + Vec3{0, -0.02f, -0.08f}, {0.1f, 0.08f, 0.2f}, FigureRole::Shoe);
+    if (kneelingLeg) fig.Box(ankle + Vec3{0, -0.02f, -0.08f}, {0.1f, 0.08f, 0.2f}, FigureRole::Shoe);
     else fig.Box(ankle + Vec3{0, -0.04f, 0.05f}, {0.1f, 0.08f, 0.25f}, FigureRole::Shoe);
   }
 
