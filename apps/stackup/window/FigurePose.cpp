@@ -162,6 +162,8 @@ std::vector<FigurePart> PoseFigure(const FigureState& state, float height, float
   fig.Segment(waist, neck, 0.42f * build, 0.24f, FigureRole::Top);
   fig.Segment(neck, chin, 0.1f, 0.1f, FigureRole::Skin);
   fig.Ball(at({0, 1.66f, 0.01f}), 0.24f, FigureRole::Skin);
+  // Hair over the crown and the back of the head: the face shows which way the figure looks.
+  fig.Ball(at({0, 1.685f, -0.02f}), 0.235f, FigureRole::Hair);
   const Arms arms = ArmsFor(stance, armed);
   const float shoulderX = 0.23f * build;
   const struct {

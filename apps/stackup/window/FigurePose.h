@@ -17,9 +17,9 @@ namespace gl {
 
 enum class FigureStance { Standing, Crouching, Surrendered, Kneeling, Lying, Blinded };
 
-// What a part is made of, which picks its colour: skin, the top (torso and arms), the
+// What a part is made of, which picks its colour: skin, hair, the top (torso and arms), the
 // trousers, the shoes, the gun.
-enum class FigureRole { Skin, Top, Bottom, Shoe, Gun };
+enum class FigureRole { Skin, Hair, Top, Bottom, Shoe, Gun };
 
 struct FigurePart {
   bool sphere = false;  // a sphere, else a box

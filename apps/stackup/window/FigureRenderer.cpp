@@ -25,6 +25,7 @@ constexpr Color kTops[] = {{0.55f, 0.18f, 0.16f, 1}, {0.3f, 0.36f, 0.22f, 1}, {0
                            {0.38f, 0.22f, 0.44f, 1}, {0.6f, 0.6f, 0.62f, 1}};
 constexpr Color kSkin{0.82f, 0.63f, 0.5f, 1};
 constexpr Color kShoe{0.12f, 0.1f, 0.09f, 1};
+constexpr Color kHair{0.16f, 0.12f, 0.09f, 1};
 constexpr Color kGun{0.1f, 0.1f, 0.11f, 1};
 
 constexpr Color kSquad[] = {{0.2f, 0.36f, 0.68f, 1}, {0.24f, 0.52f, 0.3f, 1}, {0.75f, 0.48f, 0.16f, 1},
@@ -36,6 +37,7 @@ Color SquadFor(const std::string& name) { return kSquad[std::hash<std::string>{}
 Color ColorOf(FigureRole role, const Color& top) {
   switch (role) {
     case FigureRole::Skin: return kSkin;
+    case FigureRole::Hair: return kHair;
     case FigureRole::Shoe: return kShoe;
     case FigureRole::Gun: return kGun;
     case FigureRole::Bottom: return {top.r * 0.45f + 0.07f, top.g * 0.45f + 0.07f, top.b * 0.45f + 0.09f, 1};
