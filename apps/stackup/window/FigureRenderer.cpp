@@ -175,8 +175,7 @@ void FigureRenderer::FindRagdolls(World& world) {
     return c ? c->geometry().size : Vec3{};
   };
   for (const auto& [body, kids] : childrenOf) {
-    if (parentOf.count(body)) continue;
-    if (limbs_.count(body)) continue;
+    if (parentOf.count(body) || LimbOf(*body)) continue;
     // A new body takes the clothes of the figure that last stood where it lies, else its
     // top object's name picks them.
     const Transform* top = &body->transform();
@@ -192,7 +191,8 @@ void FigureRenderer::FindRagdolls(World& world) {
       }
     }
     auto name = [&](const GameObject* o, RagdollLimb limb, bool whole = false) {
-      if (!limbs_.count(o)) limbs_[o] = {Ref<GameObject>(const_cast<GameObject*>(o)), limb, color, whole};
+      // (an entry whose body is gone belongs to an earlier object at the same address)
+      if (!LimbOf(*o)) limbs_[o] = {Ref<GameObject>(const_cast<GameObject*>(o)), limb, color, whole};
     };
     name(body, RagdollLimb::Pelvis);
     for (const GameObject* k : kids) {

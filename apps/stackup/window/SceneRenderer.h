@@ -3,9 +3,9 @@
 // their mesh bounds with their material colour (still ones batched), capsule, sphere and box
 // colliders that have no Renderer as plain shapes (characters and ragdolls as posed figures,
 // see FigureRenderer; markers on layers that collide with nothing not at all), LineRenderers
-// as ribbons, particle systems as puffs; lit by the enabled Lights, under the scene's ambient light, sky and fog,
-// through every enabled Camera (its field of view, planes and viewport rectangle, in depth
-// order). 3D texts come back as screen labels for the HUD painter.
+// as ribbons, particle systems as puffs; lit by the enabled Lights, under the scene's ambient
+// light, sky and fog, through every enabled Camera (its field of view, planes and viewport
+// rectangle, in depth order). 3D texts come back as screen labels for the HUD painter.
 #include <cstdint>
 #include <memory>
 #include <string>
