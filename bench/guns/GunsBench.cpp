@@ -25,6 +25,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
@@ -34,6 +36,7 @@
 #include "game/equipment/GunTable.h"
 #include "game/equipment/GunTemplates.h"
 #include "game/equipment/WeaponManager.h"
+#include "game/mission/Manager.h"
 #include "game/mission/MapSceneBuilder.h"
 #include "game/mission/MapScenes.h"
 #include "game/shared/PlayerMarker.h"
@@ -44,7 +47,10 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kFrames = 600;          // 10 simulated seconds
-const Vec3 kEye{0.0f, 1.7f, -14.2f};  // the first spawn of the map, standing
+// Standing in the hall just past its south door, facing north along a column of hostiles
+// and aiming a little down, at the first one's chest.
+const Vec3 kEye{1.0f, 1.7f, -8.5f};
+constexpr float kAimDown = 7.6f;  // degrees
 
 // A running mission queries the physics every frame (the player's probes, the hostiles'
 // sight), so the trees are brought up to date whether or not anyone shoots; this stands in
@@ -71,7 +77,7 @@ void Die(const std::string& why) {
   std::abort();
 }
 
-// Food Court with 40 hostile hit boxes in front of the spawn and a rifle at the eye.
+// Food Court with 40 hostiles across its hall and a rifle at the eye, aimed at the nearest.
 Range MakeRange() {
   Range r;
   r.world = std::make_unique<World>(5);
@@ -91,11 +97,25 @@ Range MakeRange() {
   root.AddComponent<FrameQueries>();
   BuildEffectPool(w, root);
 
+  // The mission controller, for the masks the gun's alert uses; its staging room is not built.
+  {
+    auto scope = w.Construct();
+    Manager& manager = w.CreateObject("Mission").AddComponent<Manager>();
+    manager.EnemyMainLayer = w.layers().GetMask({"EnemyMainCol"});
+  }
+  // Hostiles as the game builds them, as far as shots and alerts see them: a kinematic
+  // capsule body on the hostiles' main layer, hit boxes for body and head.
   const int hit = w.layers().NameToLayer("EnemyCollider");
+  const int main = w.layers().NameToLayer("EnemyMainCol");
   for (int i = 0; i < 8; ++i)
     for (int j = 0; j < 5; ++j) {
       GameObject& h = w.CreateObject("Hostile");
-      h.transform().SetPosition({-6.0f + 2.0f * static_cast<float>(i), 0, -8.0f + 4.0f * static_cast<float>(j)});
+      // Eight columns 2 m apart across the hall, five rows 2 m apart down it.
+      h.transform().SetPosition({-7.0f + 2.0f * static_cast<float>(i), 0, -4.0f + 2.0f * static_cast<float>(j)});
+      h.SetTag("enemy");
+      h.SetLayer(main);
+      h.AddComponent<Rigidbody>().SetIsKinematic(true);
+      h.AddComponent<CapsuleCollider>(Vec3{0, 0.9f, 0}, 0.3f, 1.8f);
       h.AddComponent<EnemyHealth>().Health = 1e9f;
       GameObject& body = w.CreateObject("Body", &h.transform());
       body.transform().SetLocalPosition({0, 1.1f, 0});
@@ -114,7 +134,7 @@ Range MakeRange() {
   {
     auto scope = w.Construct();
     camObject = &w.CreateObject("Eye");
-    camObject->transform().SetPosition(kEye);
+    camObject->transform().SetPositionAndRotation(kEye, Quat::Euler(kAimDown, 0, 0));
     camObject->AddComponent<Camera>();
     camObject->AddComponent<ShooterMark>();
     GameObject& rig = w.CreateObject("Weapons", &camObject->transform());

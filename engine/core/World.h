@@ -153,6 +153,10 @@ class World {
     return *static_cast<T*>(slot.get());
   }
 
+  // How many times an object's physics layer has changed (the physics rebuilds what it
+  // sorted by layer when this moves).
+  std::uint64_t layerChanges() const { return layerChanges_; }
+
   // --- used by components ----------------------------------------------------------------
   TimerQueue& timers() { return timers_; }
   SequenceRunner& sequences() { return sequences_; }
@@ -198,6 +202,7 @@ class World {
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Component*> deferredWake_;
   int constructionDepth_ = 0;
+  std::uint64_t layerChanges_ = 0;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
   struct DelayedDestroy {

@@ -123,13 +123,17 @@ class Cast {
   Found nearest{};           // otherwise the nearest (ties: creation order)
   int best = -1;
 
-  // Both trees, still scenery first; the nearest hit so far bounds the search.
-  void Run(double limit) { RunMoving(RunStill(limit)); }
+  // Both trees, what moves first: it is the smaller tree, and what a shot meets first is
+  // often something that moves (a hostile, a door, a prop), whose hit then bounds the walk
+  // through the scenery. The nearest hit wins whichever tree it came from.
+  void Run(double limit) { RunStill(RunMoving(limit)); }
   double RunStill(double limit) {
-    return m_.stillTree.RayVisit(o_, d_, radius_, limit, [&](std::uint32_t c, double l) { return Test(c, true, l); });
+    return m_.stillTree.RayVisit(
+        o_, d_, radius_, limit, [&](std::uint32_t c, double l) { return Test(c, true, l); }, mask_);
   }
   double RunMoving(double limit) {
-    return m_.movingTree.RayVisit(o_, d_, radius_, limit, [&](std::uint32_t c, double l) { return Test(c, false, l); });
+    return m_.movingTree.RayVisit(
+        o_, d_, radius_, limit, [&](std::uint32_t c, double l) { return Test(c, false, l); }, mask_);
   }
 
   double Test(std::uint32_t c, bool still, double limit) {
@@ -194,8 +198,8 @@ std::vector<int> Overlap(Impl& m, const DVec3& mn, const DVec3& mx, std::uint32_
     found.push_back(static_cast<int>(c));
     return first;
   };
-  if (!m.stillTree.BoxVisit(mn, mx, [&](std::uint32_t c) { return visit(c, true); }))
-    m.movingTree.BoxVisit(mn, mx, [&](std::uint32_t c) { return visit(c, false); });
+  if (!m.stillTree.BoxVisit(mn, mx, [&](std::uint32_t c) { return visit(c, true); }, mask))
+    m.movingTree.BoxVisit(mn, mx, [&](std::uint32_t c) { return visit(c, false); }, mask);
   return found;
 }
 
@@ -233,7 +237,8 @@ std::optional<RaycastHit> PhysicsWorld::RaycastAlong(RayProbe& probe, const Vec3
   // Where this ray starts along the probe's line; off the line (or past what was gathered),
   // or with the still scenery changed since, the probe gathers again from here.
   double along = 0;
-  bool onLine = probe.owner_ == this && probe.revision_ == m.stillRevision && probe.directionX_ == direction.x &&
+  bool onLine = probe.owner_ == this && probe.revision_ == m.stillRevision && probe.layers_ == layerMask &&
+                probe.directionX_ == direction.x &&
                 probe.directionY_ == direction.y && probe.directionZ_ == direction.z;
   if (onLine) {
     const DVec3 rel = o - probe.origin_;
@@ -244,6 +249,7 @@ std::optional<RaycastHit> PhysicsWorld::RaycastAlong(RayProbe& probe, const Vec3
     along = 0;
     probe.owner_ = this;
     probe.revision_ = m.stillRevision;
+    probe.layers_ = layerMask;
     probe.origin_ = o;
     probe.unit_ = d;
     probe.directionX_ = direction.x;
@@ -255,12 +261,16 @@ std::optional<RaycastHit> PhysicsWorld::RaycastAlong(RayProbe& probe, const Vec3
     // touches nothing else.
     const double grow = 2 * kProbeSlack, reach = probe.length_ + grow;
     probe.candidates_.clear();
-    m.stillTree.RayVisit(o, d, grow, reach, [&](std::uint32_t c, double l) {
-      const auto& r = m.colliders[c];
-      double enter, leave;
-      if (r.still && RaySpan(o, d, grow, reach, r.mn, r.mx, enter, leave)) probe.candidates_.push_back({c, enter, leave});
-      return l;
-    });
+    m.stillTree.RayVisit(
+        o, d, grow, reach,
+        [&](std::uint32_t c, double l) {
+          const auto& r = m.colliders[c];
+          double enter, leave;
+          if (r.still && RaySpan(o, d, grow, reach, r.mn, r.mx, enter, leave))
+            probe.candidates_.push_back({c, enter, leave});
+          return l;
+        },
+        layerMask);
     std::sort(probe.candidates_.begin(), probe.candidates_.end(),
               [](const RayProbe::Candidate& a, const RayProbe::Candidate& b) { return a.enter < b.enter; });
   }

@@ -3,7 +3,8 @@
 // The still scenery along the whole line is gathered once; each step then tests only the
 // gathered colliders near its stretch of the line and searches what moves. The answer of
 // PhysicsWorld::RaycastAlong is the answer Raycast gives for the same ray: the probe gathers
-// again whenever the still scenery changed, the direction changed or the ray left the line.
+// again whenever the still scenery changed, the direction or the mask changed or the ray left
+// the line.
 // Held by the caller (one per tracer), reused flight after flight.
 #include <cstdint>
 #include <vector>
@@ -31,6 +32,7 @@ class RayProbe {
   float reach_;
   const void* owner_ = nullptr;  // the physics the candidates belong to
   std::uint64_t revision_ = 0;   // of that physics' still scenery; 0: nothing gathered
+  std::uint32_t layers_ = 0;     // the mask gathered for
   geom::DVec3 origin_, unit_;
   float directionX_ = 0, directionY_ = 0, directionZ_ = 0;  // as given, compared exactly
   double length_ = 0;

@@ -183,6 +183,12 @@ TEST(MissionSceneLayout, TheShippedConfigurationReads) {
   ASSERT_TRUE(status) << status.message;
   EXPECT_EQ(config.layerMasks.size(), 5u);
   EXPECT_TRUE(config.nightSky.count("_Color2"));
+  // The built-in touch HUD (used when the file does not read) is the shipped one.
+  for (std::size_t i = 0; i < config.touchHud.size(); ++i) {
+    EXPECT_EQ(config.touchHud[i].position, kBuiltInTouchHud[i].position) << Settings::kLayoutOrder[i];
+    EXPECT_EQ(config.touchHud[i].size, kBuiltInTouchHud[i].size) << Settings::kLayoutOrder[i];
+    EXPECT_EQ(config.touchHud[i].scale, kBuiltInTouchHud[i].scale) << Settings::kLayoutOrder[i];
+  }
 }
 
 struct BadConfig {
@@ -221,7 +227,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BadConfig{"PlayerInTheZone", "\"position\": [0, 1, -62]", "\"position\": [0.5, 1, -57.5]",
                                 "playerStart.position: the player must start outside the start zone"},
                       BadConfig{"PlayerOutsideTheRoom", "\"position\": [0, 1, -62]", "\"position\": [0, 1, -40]",
-                                "the player must start inside the staging room"}),
+                                "the player must start inside the staging room"},
+                      BadConfig{"TouchElementMissing", "\"Aim\":", "\"Aimed\":", "touchHud: missing key \"Aim\""},
+                      BadConfig{"TouchElementFlat", "\"size\": [220, 220]", "\"size\": [220, 0]",
+                                "touchHud.Attack.size: expected [width, height], both above 0"},
+                      BadConfig{"TouchElementOffPlane", "\"position\": [1520, 340]", "\"position\": [1520, 340, 2]",
+                                "touchHud.Reload.position: expected [x, y]"},
+                      BadConfig{"TouchElementUnscaled", "\"size\": [150, 150], \"scale\": 1 },\n    \"Attack\"",
+                                "\"size\": [150, 150], \"scale\": 0 },\n    \"Attack\"", "touchHud.Grapple.scale"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
