@@ -11,7 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -153,10 +153,18 @@ Range MakeRange() {
   return r;
 }
 
+// This thread's processor time: a busy machine takes the processor away now and then, which
+// would land in one burst's figure and not in the quiet frames beside it.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 double StepFrames(World& w, int frames) {
-  const auto t0 = std::chrono::steady_clock::now();
+  const double t0 = ThreadSeconds();
   for (int f = 0; f < frames; ++f) w.Step(kFrame);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return ThreadSeconds() - t0;
 }
 
 double Median(std::vector<double> v) {
@@ -174,11 +182,9 @@ double PerShot(Range& r, World& w) {
     const double quiet = StepFrames(w, kBurstFrames + kTailFrames);
     r.keys->SetButton(Button::Fire1, true);
     const float before = r.gun->currentammo;
-    const auto t0 = std::chrono::steady_clock::now();
-    StepFrames(w, kBurstFrames);
+    double firing = StepFrames(w, kBurstFrames);
     r.keys->SetButton(Button::Fire1, false);
-    StepFrames(w, kTailFrames);
-    const double firing = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    firing += StepFrames(w, kTailFrames);
     const double shots = static_cast<double>(before - r.gun->currentammo);
     if (shots < 4) return -1;
     perShot.push_back((firing - quiet) / shots);
@@ -216,15 +222,15 @@ void BM_FullFireAt40Hostiles(benchmark::State& state) {
       dirs.push_back(cam.ViewportPointToRay({a, b, 0}).direction);
     }
     int hits = 0;
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = ThreadSeconds();
     for (int rep = 0; rep < 40; ++rep)
       for (const Vec3& d : dirs) hits += physics.Raycast(kEye, d, 100.0f, r.gun->enemylayer).has_value() ? 1 : 0;
-    perRay = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / (40.0 * 256.0);
+    perRay = (ThreadSeconds() - t0) / (40.0 * 256.0);
     benchmark::DoNotOptimize(hits);
-    const auto t1 = std::chrono::steady_clock::now();
+    const double t1 = ThreadSeconds();
     for (int rep = 0; rep < 40; ++rep)
       for (const Vec3& d : dirs) hits += physics.Raycast(kEye + d * 10.0f, d, 1.0f, tracerMask).has_value() ? 1 : 0;
-    shortRay = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count() / (40.0 * 256.0);
+    shortRay = (ThreadSeconds() - t1) / (40.0 * 256.0);
   }
   state.counters["ns_per_1m_ray"] = shortRay * 1e9;
   state.counters["us_tracer_flight"] = (perShot - withoutFlight) * 1e6;

@@ -1,16 +1,19 @@
 #pragma once
 // Draws a World from its components, the same way for every object: Renderers as boxes of
 // their mesh bounds with their material colour (still ones batched), capsule, sphere and box
-// colliders that have no Renderer as plain figures, LineRenderers as ribbons, particles as
-// sprites facing the eye; lit by the enabled Lights, under the scene's ambient light, sky and fog,
-// through every enabled Camera (its field of view, planes and viewport rectangle, in depth
-// order). 3D texts come back as screen labels for the HUD painter.
+// colliders that have no Renderer as plain shapes (characters and ragdolls as posed figures,
+// see FigureRenderer; markers on layers that collide with nothing not at all), LineRenderers
+// as ribbons, particles as sprites facing the eye (see ParticleRenderer); lit by the enabled
+// Lights, under the scene's ambient light, sky and fog, through every enabled Camera (its field
+// of view, planes and viewport rectangle, in depth order). 3D texts come back as screen labels
+// for the HUD painter.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "apps/stackup/window/FigureRenderer.h"
 #include "apps/stackup/window/GlMath.h"
 #include "apps/stackup/window/GlProgram.h"
 #include "apps/stackup/window/ImagePasses.h"
@@ -75,6 +78,7 @@ class SceneRenderer {
   MeshData boxData_ = UnitBox(), sphereData_ = UnitSphere(), cylinderData_ = UnitCylinder();
   unsigned skyVao_ = 0;
   StaticBatch batch_;
+  FigureRenderer figures_;
   ImagePasses passes_;
   ParticleRenderer particles_;
   std::unordered_map<const Renderer*, Track> tracks_;
