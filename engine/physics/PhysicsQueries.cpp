@@ -67,9 +67,25 @@ bool Eligible(const Impl::ColliderRec& r, std::uint32_t mask, QueryTriggers trig
   return (mask >> r.object_->layer()) & 1u;
 }
 
-bool RayTouchesBox(const DVec3& o, const DVec3& d, double inflate, double limit, const DVec3& mn, const DVec3& mx) {
-  double enter, leave;
-  return geom::SegmentSpan(o, d, inflate, limit, mn, mx, enter, leave);
+// Whether the segment may touch the box: the exact span test with multiplications by the
+// direction's inverse in place of divisions, the box grown by `slack` to cover their last-bit
+// differences. A first look before the exact shape test, which decides.
+bool RayMayTouchBox(const DVec3& o, const DVec3& d, const DVec3& inv, double grow, double limit, const DVec3& mn,
+                    const DVec3& mx) {
+  double t0 = 0, t1 = limit;
+  for (int a = 0; a < 3; ++a) {
+    const double lo = mn[a] - grow, hi = mx[a] + grow;
+    if (d[a] == 0) {
+      if (o[a] < lo || o[a] > hi) return false;
+      continue;
+    }
+    double ta = (lo - o[a]) * inv[a], tb = (hi - o[a]) * inv[a];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  return true;
 }
 
 bool BoxesTouch(const DVec3& a0, const DVec3& a1, const DVec3& b0, const DVec3& b1) {
@@ -91,7 +107,14 @@ RaycastHit ToHit(const Impl& m, int c, const geom::ShapeHit& h) {
 class Cast {
  public:
   Cast(const Impl& m, DVec3 o, DVec3 d, double radius, std::uint32_t mask, QueryTriggers triggers, bool all)
-      : m_(m), o_(o), d_(d), radius_(radius), mask_(mask), triggers_(triggers), all_(all) {}
+      : m_(m), o_(o), d_(d), radius_(radius), mask_(mask), triggers_(triggers), all_(all) {
+    for (int a = 0; a < 3; ++a) inv_[a] = d[a] != 0 ? 1 / d[a] : 0;
+  }
+  // The longest the search will go: sets the first look's margin, far above the last-bit
+  // difference of a product and a quotient over that length anywhere on a map.
+  void Reach(double limit) {
+    grow_ = radius_ + 1e-9 * (std::max({std::abs(o_.x), std::abs(o_.y), std::abs(o_.z)}) + limit + 1.0);
+  }
 
   struct Found {
     int collider;
@@ -105,7 +128,10 @@ class Cast {
   // Both trees, what moves first: it is the smaller tree, and what a shot meets first is
   // often something that moves (a hostile, a door, a prop), whose hit then bounds the walk
   // through the scenery. The nearest hit wins whichever tree it came from.
-  void Run(double limit) { RunStill(RunMoving(limit)); }
+  void Run(double limit) {
+    Reach(limit);
+    RunStill(RunMoving(limit));
+  }
   double RunStill(double limit) {
     return m_.stillTree.RayVisit(
         o_, d_, radius_, limit, [&](std::uint32_t c, double l) { return Test(c, true, l); }, mask_);
@@ -117,7 +143,8 @@ class Cast {
 
   double Test(std::uint32_t c, bool still, double limit) {
     const auto& r = m_.colliders[c];
-    if (r.still != still || !RayTouchesBox(o_, d_, radius_, limit, r.mn, r.mx) || !Eligible(r, mask_, triggers_))
+    if (r.still != still || !RayMayTouchBox(o_, d_, inv_, grow_, limit + grow_, r.mn, r.mx) ||
+        !Eligible(r, mask_, triggers_))
       return limit;
     geom::ShapeHit h;
     const bool ok = radius_ > 0 ? r.shape.exact.SphereCast(o_, d_, radius_, limit, h) : r.shape.exact.Raycast(o_, d_, limit, h);
@@ -135,8 +162,8 @@ class Cast {
 
  private:
   const Impl& m_;
-  DVec3 o_, d_;
-  double radius_;
+  DVec3 o_, d_, inv_;
+  double radius_, grow_ = 0;
   std::uint32_t mask_;
   QueryTriggers triggers_;
   bool all_;
@@ -255,6 +282,7 @@ std::optional<RaycastHit> PhysicsWorld::RaycastAlong(RayProbe& probe, const Vec3
   }
 
   Cast v(m, o, d, 0, layerMask, triggers, false);
+  v.Reach(limit);
   double reach = limit;
   for (const RayProbe::Candidate& c : probe.candidates_) {
     if (c.enter > along + reach + kProbeSlack) break;
