@@ -15,6 +15,7 @@
 #include "apps/stackup/window/GlProgram.h"
 #include "apps/stackup/window/ImagePasses.h"
 #include "apps/stackup/window/PrimitiveMeshes.h"
+#include "apps/stackup/window/ShadowPass.h"
 #include "apps/stackup/window/StaticBatch.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vec2.h"
@@ -23,6 +24,7 @@ namespace stackup {
 
 class World;
 class Renderer;
+class Light;
 
 namespace gl {
 
@@ -34,6 +36,8 @@ struct RenderStats {
   int batchRebuilds = 0;      // since the renderer started
   int cameras = 0;
   int imagePasses = 0;        // post-process passes run
+  int shadowPasses = 0;       // shadow maps drawn (0 where the quality level has no shadows or no sun casts)
+  int shadowDraws = 0;        // draw calls of the shadow map (also counted in drawCalls)
 };
 
 // A 3D text placed on the screen: pixels from the window's top-left.
@@ -67,9 +71,15 @@ class SceneRenderer {
   void DrawCamera(World& world, const Scan& scan, const Mat4& viewProj, const Vec3& eye);
   void DrawSky(World& world, const Mat4& view, float fov, float aspect);
   void SetLights(World& world, const Scan& scan, const Vec3& eye);
+  // The moving shapes of this frame in one mesh (drawn by every camera and the shadow map).
+  void BuildMoving(const Scan& scan);
+  // The sun's shadow map for this frame, when the quality level draws shadows.
+  void DrawShadows(World& world, const Scan& scan);
   void DrawShape(const GpuMesh& mesh, const Mat4& model, const Mat4& normal, const Color& color);
 
   GlProgram lit_, sky_;
+  ShadowPass shadow_;
+  const Light* sun_ = nullptr;  // the directional light whose shadows are in the map this frame
   GpuMesh box_, sphere_, cylinder_, stream_, moving_;
   MeshData boxData_ = UnitBox(), sphereData_ = UnitSphere(), cylinderData_ = UnitCylinder();
   unsigned skyVao_ = 0;
