@@ -168,5 +168,58 @@ TEST(WindowLookSetting, TheStoredShadowSwitchPicksTheQualityLevelWhenAMissionSta
   }
 }
 
+void ShowRenderers(GameObject& o, bool shown, bool handsOnly) {
+  GunScript* gun = o.GetComponent<GunScript>();
+  std::vector<Renderer*> all;
+  if (handsOnly && gun) {
+    for (const Ref<Renderer>& r : gun->rend) all.push_back(r.get());
+  } else {
+    all = o.GetComponentsInChildren<Renderer>(true);
+  }
+  for (Renderer* r : all)
+    if (r) r->SetEnabled(shown);
+}
+
+TEST(WindowGuns, EveryKindOfGunIsHeldInTheLowerRightAsItsOwnModel) {
+  auto client = OpenTestWindow();
+  ASSERT_TRUE(client);
+  ASSERT_TRUE(client->StartMission(MapIndexOfScene("Food Court"), false));
+  RunUntil(*client, 1.0);
+  client->SetHudShown(false);
+  WeaponManager* weapons = client->world().FindObjectOfType<WeaponManager>();
+  ASSERT_NE(weapons, nullptr);
+  auto indexOf = [&](const std::string& name) {
+    for (std::size_t i = 0; i < weapons->Weapons.size(); ++i)
+      if (weapons->Weapons[i] && weapons->Weapons[i]->name() == name) return static_cast<int>(i);
+    return -1;
+  };
+  // One gun of each kind in the shipped table.
+  const char* guns[] = {"M4 Carbine", "MP5 SMG", "Pump Shotgun", "Bolt Sniper", "Marksman DMR", "Service Pistol"};
+  std::vector<Capture> held;
+  for (const char* name : guns) {
+    const int i = indexOf(name);
+    ASSERT_GE(i, 0) << name;
+    weapons->SetWeapon(i, false);
+    RunUntil(*client, client->gameSeconds() + 0.5);
+    GameObject& gun = *weapons->Weapons[static_cast<std::size_t>(i)];
+    const Capture with = CaptureNext(*client);
+    KeepShot(with, std::string("gun_") + name);
+    ShowRenderers(gun, false, true);
+    const Capture noHands = CaptureNext(*client);
+    ShowRenderers(gun, false, false);
+    const Capture without = CaptureNext(*client);
+    ShowRenderers(gun, true, false);
+    // The model fills part of the lower right quarter and stays out of the upper left one.
+    EXPECT_GT(DifferingFraction(with, without, 640, 360, 1280, 720), 0.05) << name << ": no gun in the lower right";
+    EXPECT_LT(DifferingFraction(with, without, 0, 0, 640, 360), 0.001) << name << ": the gun reaches the upper left";
+    EXPECT_GT(DifferingFraction(with, noHands, 640, 360, 1280, 720), 0.01) << name << ": no hands hold it";
+    held.push_back(with);
+  }
+  // Switching guns changes what is held: every kind looks unlike every other.
+  for (std::size_t a = 0; a < held.size(); ++a)
+    for (std::size_t b = a + 1; b < held.size(); ++b)
+      EXPECT_GT(DifferingFraction(held[a], held[b], 640, 360, 1280, 720), 0.01) << guns[a] << " looks like " << guns[b];
+}
+
 }  // namespace
 }  // namespace stackup::test

@@ -235,6 +235,10 @@ struct SceneRenderer::Scan {
   };
   std::vector<BatchBox> still;
   std::vector<Shape> opaque, seeThrough;
+  // What the main camera carries (the gun and the hands under it): drawn by a camera that
+  // hangs under the main one, over the view and after a depth clear, so it never sinks into
+  // a wall; every other camera leaves it out.
+  std::vector<Shape> viewModel;
   std::vector<const Light*> lights;
   std::vector<const LineRenderer*> lines;
   std::vector<const ParticleSystem*> particles;
@@ -285,12 +289,13 @@ void SceneRenderer::ScanWorld(World& world, Scan& scan) {
         track.lastSeen = frame_;
         if (!track.moving) ++track.stillFrames;
         const bool still = !track.moving && track.stillFrames >= kFramesToBatch && color.a >= 1.0f &&
-                           !o->GetComponentInParent<Rigidbody>();
+                           !o->GetComponentInParent<Rigidbody>() && !(eye && t.IsChildOf(eye->transform()));
         if (still) {
           scan.still.push_back({r, t.version(), model, color, gloss});
         } else {
           Scan::Shape s{&box_, model, NormalMatrix(t.rotation(), Scale(scale, r->localBounds.size())), color, gloss};
-          (color.a < 1.0f ? scan.seeThrough : scan.opaque).push_back(s);
+          const bool carried = eye && color.a >= 1.0f && t.IsChildOf(eye->transform());
+          (carried ? scan.viewModel : color.a < 1.0f ? scan.seeThrough : scan.opaque).push_back(s);
         }
       } else if (auto* l = dynamic_cast<Light*>(comp)) {
         scan.lights.push_back(l);
@@ -422,13 +427,17 @@ void SceneRenderer::SetLights(World& world, const Scan& scan, const Vec3& eye) {
 }
 
 void SceneRenderer::BuildMoving(const Scan& scan) {
-  MeshData moving;
-  for (const Scan::Shape& shape : scan.opaque) {
-    const MeshData& unit = shape.mesh == &sphere_ ? sphereData_ : shape.mesh == &cylinder_ ? cylinderData_ : boxData_;
-    AppendShape(moving, unit, shape.model, shape.normal, shape.color, shape.gloss);
-  }
-  moving_.Upload(moving);
-  stats_.movingShapes = scan.opaque.size();
+  auto build = [&](const std::vector<Scan::Shape>& shapes, GpuMesh& mesh) {
+    MeshData data;
+    for (const Scan::Shape& shape : shapes) {
+      const MeshData& unit = shape.mesh == &sphere_ ? sphereData_ : shape.mesh == &cylinder_ ? cylinderData_ : boxData_;
+      AppendShape(data, unit, shape.model, shape.normal, shape.color, shape.gloss);
+    }
+    mesh.Upload(data);
+  };
+  if (!scan.opaque.empty()) build(scan.opaque, moving_);
+  if (!scan.viewModel.empty()) build(scan.viewModel, viewModel_);
+  stats_.movingShapes = scan.opaque.size() + scan.viewModel.size();
 }
 
 void SceneRenderer::DrawShadows(World& world, const Scan& scan) {
@@ -455,6 +464,11 @@ void SceneRenderer::DrawShadows(World& world, const Scan& scan) {
   }
   if (!scan.opaque.empty()) {
     moving_.Draw();
+    ++stats_.shadowDraws;
+  }
+  // The gun in the hands shades the floor in front of the player as any object would.
+  if (!scan.viewModel.empty()) {
+    viewModel_.Draw();
     ++stats_.shadowDraws;
   }
   shadow_.End();
@@ -506,7 +520,7 @@ void SceneRenderer::DrawSky(World& world, const Mat4& view, float fov, float asp
   ++stats_.drawCalls;
 }
 
-void SceneRenderer::DrawCamera(World& world, const Scan& scan, const Mat4& viewProj, const Vec3& eye) {
+void SceneRenderer::DrawCamera(World& world, const Scan& scan, const Mat4& viewProj, const Vec3& eye, CameraPart part) {
   lit_.Use();
   glUniformMatrix4fv(lit_.Uniform("uViewProj"), 1, GL_FALSE, viewProj.data());
   glUniform1i(lit_.Uniform("uUnlit"), 0);
@@ -515,6 +529,11 @@ void SceneRenderer::DrawCamera(World& world, const Scan& scan, const Mat4& viewP
   glUniformMatrix4fv(lit_.Uniform("uModel"), 1, GL_FALSE, identity.data());
   glUniformMatrix4fv(lit_.Uniform("uNormal"), 1, GL_FALSE, identity.data());
   glUniform4f(lit_.Uniform("uTint"), 1, 1, 1, 1);
+  if (part != CameraPart::World && !scan.viewModel.empty()) {
+    viewModel_.Draw();
+    ++stats_.drawCalls;
+  }
+  if (part == CameraPart::ViewModel) return;
   if (!batch_.empty()) {
     // Only the map's own surfaces get tiles and plaster; things that move keep plain faces.
     glUniform1i(lit_.Uniform("uPattern"), 1);
@@ -601,7 +620,7 @@ void SceneRenderer::Draw(World& world, int width, int height) {
   ScanWorld(world, scan);
   if (batch_.Update(scan.still)) ++stats_.batchRebuilds;
   stats_.batchedBoxes = batch_.boxCount();
-  if (!scan.opaque.empty()) BuildMoving(scan);
+  BuildMoving(scan);
   DrawShadows(world, scan);
 
   passes_.Begin(world, width, height);
@@ -620,6 +639,10 @@ void SceneRenderer::Draw(World& world, int width, int height) {
   const std::vector<Camera*> cameras = render ? render->allCameras() : std::vector<Camera*>{};
   stats_.cameras = static_cast<int>(cameras.size());
   const Camera* main = render ? render->mainCamera() : nullptr;
+  // A camera under the main one draws what the main camera carries; without one, the main
+  // camera draws it itself.
+  auto carries = [&](const Camera* cam) { return main && cam != main && cam->transform().IsChildOf(main->transform()); };
+  const bool viewModelCamera = std::any_of(cameras.begin(), cameras.end(), carries);
   for (const Camera* cam : cameras) {
     const int vx = static_cast<int>(std::lround(cam->rect.x * static_cast<float>(width)));
     const int vy = static_cast<int>(std::lround(cam->rect.y * static_cast<float>(height)));
@@ -634,8 +657,13 @@ void SceneRenderer::Draw(World& world, int width, int height) {
     const float aspect = static_cast<float>(vw) / static_cast<float>(vh);
     const Mat4 view = Mat4::View(t.position(), t.rotation());
     const Mat4 viewProj = Mat4::Perspective(cam->fieldOfView, aspect, cam->nearClipPlane, cam->farClipPlane) * view;
+    if (carries(cam)) {
+      DrawCamera(world, scan, viewProj, t.position(), CameraPart::ViewModel);
+      continue;
+    }
     DrawSky(world, view, cam->fieldOfView, aspect);
-    DrawCamera(world, scan, viewProj, t.position());
+    DrawCamera(world, scan, viewProj, t.position(),
+               cam == main && !viewModelCamera ? CameraPart::Everything : CameraPart::World);
     if (cam != main) continue;
     PhysicsWorld* physics = world.Get<PhysicsWorld>();
     for (const TextMesh* text : scan.texts) {

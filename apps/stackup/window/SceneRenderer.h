@@ -4,7 +4,9 @@
 // colliders that have no Renderer as plain figures, LineRenderers as ribbons, particle
 // systems as puffs; lit by the enabled Lights, under the scene's ambient light, sky and fog,
 // through every enabled Camera (its field of view, planes and viewport rectangle, in depth
-// order). 3D texts come back as screen labels for the HUD painter.
+// order). What the main camera carries (the gun and hands) is drawn by the camera that hangs
+// under it, over the view; the sun's shadows come from a shadow map when the quality level
+// has shadows. 3D texts come back as screen labels for the HUD painter.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -68,7 +70,9 @@ class SceneRenderer {
     bool moving = false;
   };
   void ScanWorld(World& world, Scan& scan);
-  void DrawCamera(World& world, const Scan& scan, const Mat4& viewProj, const Vec3& eye);
+  // What one camera draws: the world, what the main camera carries (the gun), or both.
+  enum class CameraPart { World, ViewModel, Everything };
+  void DrawCamera(World& world, const Scan& scan, const Mat4& viewProj, const Vec3& eye, CameraPart part);
   void DrawSky(World& world, const Mat4& view, float fov, float aspect);
   void SetLights(World& world, const Scan& scan, const Vec3& eye);
   // The moving shapes of this frame in one mesh (drawn by every camera and the shadow map).
@@ -80,7 +84,7 @@ class SceneRenderer {
   GlProgram lit_, sky_;
   ShadowPass shadow_;
   const Light* sun_ = nullptr;  // the directional light whose shadows are in the map this frame
-  GpuMesh box_, sphere_, cylinder_, stream_, moving_;
+  GpuMesh box_, sphere_, cylinder_, stream_, moving_, viewModel_;
   MeshData boxData_ = UnitBox(), sphereData_ = UnitSphere(), cylinderData_ = UnitCylinder();
   unsigned skyVao_ = 0;
   StaticBatch batch_;
