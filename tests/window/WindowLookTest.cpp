@@ -149,6 +149,46 @@ TEST_F(WindowLook, TheSunsShadowDarkensTheFloorBehindThePillarAndNothingElse) {
   EXPECT_LT(DifferingFraction(off, noCaster, 0, 0, 400, 720), 0.001);
 }
 
+// What the main camera carries (a gun) is drawn by the camera under it, the way it sees it,
+// and by no other camera; the world stays the main camera's, even past the carrying camera's
+// short far plane.
+TEST_F(WindowLook, TheCameraUnderTheMainOneDrawsOnlyWhatTheMainOneCarries) {
+  World& w = client_->world();
+  GameObject& eye = camera_->gameObject();
+  // Left of the view in the main camera's 60 degrees, outside the carrying camera's 30.
+  GameObject& carried = w.CreateObject("Carried", &eye.transform());
+  carried.transform().SetLocalPosition({-0.3f, -0.1f, 0.5f});
+  auto material = std::make_shared<Material>("Carried");
+  material->SetColor({0.9f, 0.1f, 0.1f, 1});
+  Renderer& box = carried.AddComponent<Renderer>(std::move(material));
+  box.localBounds = Bounds::FromCenterSize({}, {0.05f, 0.05f, 0.05f});
+  int x = 0, y = 0;
+  Pixel(eye.transform().TransformPoint({-0.3f, -0.1f, 0.5f}), x, y);
+  ASSERT_TRUE(x > 0 && x < 400) << x;
+
+  // Without a camera under it, the main camera draws what it carries itself.
+  const Capture alone = Frame(0);
+  box.SetEnabled(false);
+  const Capture bare = Frame(0);
+  box.SetEnabled(true);
+  EXPECT_GT(DifferingFraction(alone, bare, x - 10, y - 10, x + 10, y + 10), 0.5) << "the carried box is not drawn";
+
+  GameObject& holder = w.CreateObject("Holder", &eye.transform());
+  Camera& overlay = holder.AddComponent<Camera>();
+  overlay.depth = 1;
+  overlay.nearClipPlane = 0.01f;
+  overlay.farClipPlane = 5.0f;  // the pillar and most of the floor lie further
+  overlay.fieldOfView = 30;
+  const Capture overlaid = Frame(0);
+  KeepShot(overlaid, "carried_overlay");
+  // The box is out of the overlay's narrower view, and the main camera no longer draws it:
+  // the frame is the bare one, the world past 5 m included.
+  EXPECT_LT(DifferingFraction(overlaid, bare), 0.001) << "the carried box was drawn twice, or the world was lost";
+  overlay.fieldOfView = 60;
+  const Capture sameView = Frame(0);
+  EXPECT_LT(DifferingFraction(sameView, alone), 0.001) << "the overlay at the main camera's view draws it elsewhere";
+}
+
 TEST(WindowLookSetting, TheStoredShadowSwitchPicksTheQualityLevelWhenAMissionStarts) {
   struct Case {
     int stored;

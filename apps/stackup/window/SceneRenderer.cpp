@@ -86,25 +86,32 @@ uniform mat4 uShadowMatrix;
 uniform float uShadowTexel;
 uniform highp sampler2DShadow uShadowMap;
 
-float Hash2(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// A cheap hash of a cell (no sine: a software rasteriser pays for every transcendental).
+float Hash2(vec2 p) {
+  vec3 q = fract(vec3(p.xyx) * 0.1031);
+  q += dot(q, q.yzx + 33.33);
+  return fract((q.x + q.y) * q.z);
+}
 float Noise(vec2 p) {
   vec2 i = floor(p), f = fract(p);
   f = f * f * (3.0 - 2.0 * f);
   return mix(mix(Hash2(i), Hash2(i + vec2(1.0, 0.0)), f.x), mix(Hash2(i + vec2(0.0, 1.0)), Hash2(i + vec2(1.0, 1.0)), f.x), f.y);
 }
 
-// How much of the sun reaches this point: nine filtered depth comparisons around it.
+// How much of the sun reaches this point: four filtered depth comparisons around it (each
+// blends a 2 x 2 block, so together they cover 3 x 3 texels with soft steps).
 float SunVisible(vec3 n) {
   if (uShadowOn == 0) return 1.0;
   // Pushed out along the normal by about a texel, so a lit face does not shadow itself.
   vec4 p = uShadowMatrix * vec4(vWorld + n * 0.05, 1.0);
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float sum = 0.0;
-  for (int x = -1; x <= 1; ++x)
-    for (int y = -1; y <= 1; ++y) sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - 0.0005));
+  float z = p.z - 0.0005;
+  float d = 0.75 * uShadowTexel;
+  float sum = texture(uShadowMap, vec3(p.xy + vec2(-d, -d), z)) + texture(uShadowMap, vec3(p.xy + vec2(d, -d), z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(-d, d), z)) + texture(uShadowMap, vec3(p.xy + vec2(d, d), z));
   // Shadows fade out towards the edge of the light's square instead of stopping in a line.
   vec2 edge = min(p.xy, 1.0 - p.xy);
-  return mix(1.0, sum / 9.0, clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0));
+  return mix(1.0, sum * 0.25, clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0));
 }
 
 void main() {
@@ -124,7 +131,7 @@ void main() {
       } else if (abs(n.y) < 0.3) {
         // Walls: a faint blotchy plaster.
         vec2 w = vec2(vWorld.x + vWorld.z, vWorld.y);
-        albedo *= 0.94 + 0.06 * Noise(w * 1.3) + 0.03 * Noise(w * 6.0);
+        albedo *= 0.95 + 0.08 * Noise(w * 1.7);
       }
     }
     // A dark rim along every box edge, never thinner than a pixel and a half, so a box stands
@@ -143,7 +150,7 @@ void main() {
       float visible = i == 0 ? SunVisible(n) : 1.0;
       vec3 l = -uDirDir[i];
       light += uDirColor[i] * max(dot(n, l), 0.0) * visible;
-      shine += uDirColor[i] * pow(max(dot(n, normalize(l + toEye)), 0.0), power) * visible * step(0.0, dot(n, l));
+      if (vGloss > 0.0) shine += uDirColor[i] * pow(max(dot(n, normalize(l + toEye)), 0.0), power) * visible * step(0.0, dot(n, l));
     }
     for (int i = 0; i < uLocalCount; ++i) {
       vec3 d = uLocalPos[i] - vWorld;
@@ -155,7 +162,7 @@ void main() {
       // A little wrap so walls facing away from a lamp in the same room are not black.
       vec3 reach = uLocalColor[i] * falloff * falloff * cone;
       light += reach * (0.15 + 0.85 * max(dot(n, l), 0.0));
-      shine += reach * pow(max(dot(n, normalize(l + toEye)), 0.0), power) * step(0.0, dot(n, l));
+      if (vGloss > 0.0) shine += reach * pow(max(dot(n, normalize(l + toEye)), 0.0), power) * step(0.0, dot(n, l));
     }
     c = albedo * light + shine * vGloss * 0.6;
   }
