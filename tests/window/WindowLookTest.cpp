@@ -142,6 +142,13 @@ TEST_F(WindowLook, TheSunsShadowDarkensTheFloorBehindThePillarAndNothingElse) {
     else EXPECT_NEAR(shaded, lit, 2.0) << s.name << " at pixel " << x << "," << y << " changed with shadows";
   }
 
+  // The map batch's shadows are kept: the next frame draws nothing into the map and looks the same.
+  const int redraws = client_->renderStats().shadowMapRedraws;
+  const Capture again = CaptureNext(*client_);
+  EXPECT_EQ(client_->renderStats().shadowDraws, 0);
+  EXPECT_EQ(client_->renderStats().shadowMapRedraws, redraws);
+  EXPECT_LT(DifferingFraction(on, again), 0.001);
+
   // A sun that casts no shadows draws no shadow map, whatever the quality level.
   sun_->shadows = false;
   const Capture noCaster = Frame(1);

@@ -147,9 +147,11 @@ void main() {
     vec3 shine = vec3(0.0);
     float power = mix(8.0, 96.0, vGloss);
     for (int i = 0; i < uDirCount; ++i) {
-      float visible = i == 0 ? SunVisible(n) : 1.0;
       vec3 l = -uDirDir[i];
-      light += uDirColor[i] * max(dot(n, l), 0.0) * visible;
+      float facing = max(dot(n, l), 0.0);
+      // Faces turned from the sun get none of it anyway: no need to look up the map.
+      float visible = i == 0 && facing > 0.0 ? SunVisible(n) : 1.0;
+      light += uDirColor[i] * facing * visible;
       if (vGloss > 0.0) shine += uDirColor[i] * pow(max(dot(n, normalize(l + toEye)), 0.0), power) * visible * step(0.0, dot(n, l));
     }
     for (int i = 0; i < uLocalCount; ++i) {
@@ -464,11 +466,16 @@ void SceneRenderer::DrawShadows(World& world, const Scan& scan) {
   ahead.y = 0;
   const Vec3 focus = t.position() + (ahead.SqrMagnitude() > 1e-6f ? ahead.Normalized() * (ShadowPass::kHalfWidth * 0.5f) : Vec3{});
   shadow_.Aim(sun_->transform().forward(), focus);
-  shadow_.Begin();
-  if (!batch_.empty()) {
-    batch_.Draw();
-    ++stats_.shadowDraws;
+  if (shadow_.StillMapStale(batchVersion_)) {
+    shadow_.BeginStill(batchVersion_);
+    if (!batch_.empty()) {
+      batch_.Draw();
+      ++stats_.shadowDraws;
+    }
+    shadow_.End();
+    ++stats_.shadowMapRedraws;
   }
+  shadow_.Begin();
   if (!scan.opaque.empty()) {
     moving_.Draw();
     ++stats_.shadowDraws;
@@ -625,7 +632,10 @@ void SceneRenderer::Draw(World& world, int width, int height) {
   labels_.clear();
   Scan scan;
   ScanWorld(world, scan);
-  if (batch_.Update(scan.still)) ++stats_.batchRebuilds;
+  if (batch_.Update(scan.still)) {
+    ++stats_.batchRebuilds;
+    ++batchVersion_;
+  }
   stats_.batchedBoxes = batch_.boxCount();
   BuildMoving(scan);
   DrawShadows(world, scan);

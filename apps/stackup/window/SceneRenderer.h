@@ -40,6 +40,7 @@ struct RenderStats {
   int imagePasses = 0;        // post-process passes run
   int shadowPasses = 0;       // shadow maps drawn (0 where the quality level has no shadows or no sun casts)
   int shadowDraws = 0;        // draw calls of the shadow map (also counted in drawCalls)
+  int shadowMapRedraws = 0;   // since the renderer started: the map batch drawn into the kept shadow map
 };
 
 // A 3D text placed on the screen: pixels from the window's top-left.
@@ -91,6 +92,7 @@ class SceneRenderer {
   ImagePasses passes_;
   std::unordered_map<const Renderer*, Track> tracks_;
   std::uint64_t frame_ = 0;
+  std::uint64_t batchVersion_ = 0;  // counts the batch's rebuilds: the kept shadow map follows it
   RenderStats stats_;
   std::vector<ScreenLabel> labels_;
 };

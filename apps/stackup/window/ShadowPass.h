@@ -3,7 +3,11 @@
 // square that follows the eye, kept in a depth texture that the lit shader reads with depth
 // comparison and a small filter (soft edges without a blur pass). GLES 3.0 has all of it.
 // The pass draws meshes the caller already built for the frame (the map batch, the moving
-// shapes), so shadows cost one extra draw per mesh and no extra geometry.
+// shapes), so shadows cost one extra draw per mesh and no extra geometry. The map batch's
+// depth is kept in a map of its own and drawn again only when the batch, the light or the
+// square's place changes (the square moves in steps of kStep); each frame starts from a copy
+// of it and adds what moves.
+#include <cstdint>
 #include <string>
 
 #include "apps/stackup/window/GlMath.h"
@@ -18,6 +22,9 @@ class ShadowPass {
   // shadows past this fade out where the light's square ends.
   static constexpr int kSize = 1024;
   static constexpr float kHalfWidth = 18.0f;
+  // How far the eye moves before the square follows it: the square reaches 9 m further ahead
+  // than it needs, so a step of 2 m never uncovers what the eye looks at.
+  static constexpr float kStep = 2.0f;
   // The texture unit the lit shader samples the map from (ImGui and the image passes use 0).
   static constexpr int kUnit = 3;
 
@@ -29,9 +36,14 @@ class ShadowPass {
   // The depth texture, its framebuffer and the depth-only program; false with the reason.
   bool Init(std::string& error);
   // Aim the light's view: light travelling along `direction`, its square centred on `focus`
-  // (snapped to whole texels, so the edges of shadows do not crawl as the eye moves).
+  // (snapped to steps of kStep, so the edges of shadows do not crawl as the eye moves).
   void Aim(const Vec3& direction, const Vec3& focus);
-  // Bind the map's framebuffer and clear it; draw with uModel of `program()`, then End.
+  // Whether the kept map of still things must be drawn again: the light or the square moved
+  // since, or the still things changed (`stillVersion` differs from last time).
+  bool StillMapStale(std::uint64_t stillVersion) const;
+  // Draw the still things into the kept map: BeginStill, draws, End.
+  void BeginStill(std::uint64_t stillVersion);
+  // Start this frame's map from the kept one; draw what moves, then End.
   void Begin();
   void End();
   GlProgram& program() { return depth_; }
@@ -41,9 +53,13 @@ class ShadowPass {
   void BindTexture() const;
 
  private:
+  void UseDepthState();
   GlProgram depth_;
-  unsigned fbo_ = 0, map_ = 0;
+  unsigned fbo_ = 0, map_ = 0, stillFbo_ = 0, stillMap_ = 0;
   Mat4 viewProj_, texture_;
+  Mat4 stillViewProj_;             // the light's view the kept map was drawn with
+  std::uint64_t stillVersion_ = 0;
+  bool stillDrawn_ = false;
   int previousFbo_ = 0;
   int previousViewport_[4] = {0, 0, 0, 0};
 };
