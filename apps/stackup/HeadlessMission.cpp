@@ -26,6 +26,7 @@
 #include "game/frontend/PrefsFirstRun.h"
 #include "game/mission/Manager.h"
 #include "game/setup/GameWorld.h"
+#include "game/setup/MissionScene.h"
 #include "game/mission/MapScenes.h"
 #include "game/mission/MapTable.h"
 #include "net/client/NetworkClient.h"
@@ -58,9 +59,9 @@ class TemporaryStore {
 
 // The first start of the game on this store, then what the menu stores when a single-player
 // mission (or quick play) on `map` is chosen, and what the mission scene's start adds.
-void PrepareStore(PrefStore& store, int map, bool night, bool quick) {
+void PrepareStore(PrefStore& store, const fs::path& contentDir, int map, bool night, bool quick) {
   InitMenuPrefs(store);
-  InitSettingsPrefs(store, {}, RenderSystem::kDefaultWidth, RenderSystem::kDefaultHeight);
+  InitSettingsPrefs(store, DesignedTouchLayout(contentDir), RenderSystem::kDefaultWidth, RenderSystem::kDefaultHeight);
   Write(store, pref::QuickPlay, quick ? 1 : 0);
   Write(store, pref::Offline, 1);
   Write(store, pref::CurrentLevelIndex, map);
@@ -125,7 +126,7 @@ MissionOutcome RunMission(const HeadlessOptions& o, const MissionSinks& sinks) {
       return out;
     }
 
-    PrepareStore(*world.Get<PrefStore>(), mapIndex, o.night, o.quick);
+    PrepareStore(*world.Get<PrefStore>(), content, mapIndex, o.night, o.quick);
     // What the connector does for single player: offline mode and a local room of four.
     net::NetworkClient& net = *world.Get<net::NetworkClient>();
     net.SetOfflineMode(true);

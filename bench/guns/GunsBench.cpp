@@ -1,8 +1,8 @@
 // One automatic gun held on full fire at 40 hostiles in "Food Court" for 10 simulated
-// seconds. The cost per shot is what firing adds to the frames: the same 10 s are stepped
-// once with the trigger held and once without, and the difference is divided by the shots
-// fired (shot ray and pass-through, pool, flash, sound, tracer flight with its look-ahead,
-// impacts). Beside it, in the same run, one bare Raycast of 100 m from the same eye into
+// seconds. The cost per shot is what firing adds to the frames: each half-second burst
+// (with a tail for its tracers) is timed against as many quiet frames just before it, the
+// difference divided by the shots fired (shot ray and pass-through, alert, pool, flash,
+// sound, tracer flight with its look-ahead, impacts); the median over the bursts counts. Beside it, in the same run, one bare Raycast of 100 m from the same eye into
 // the same map, and the ratio of the two.
 // us_tracer_flight is the tracer's share (the burst again with tracers that return at once).
 // For scale, ns_per_1m_ray is one tracer look-ahead (a 1 m ray 10 m out in the hall); a
@@ -10,7 +10,8 @@
 // Run: bench_guns --benchmark_format=json   (counters: us_per_shot, ns_per_raycast, ratio)
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -25,6 +26,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
@@ -34,6 +37,7 @@
 #include "game/equipment/GunTable.h"
 #include "game/equipment/GunTemplates.h"
 #include "game/equipment/WeaponManager.h"
+#include "game/mission/Manager.h"
 #include "game/mission/MapSceneBuilder.h"
 #include "game/mission/MapScenes.h"
 #include "game/shared/PlayerMarker.h"
@@ -43,8 +47,13 @@ namespace stackup {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kFrames = 600;          // 10 simulated seconds
-const Vec3 kEye{0.0f, 1.7f, -14.2f};  // the first spawn of the map, standing
+constexpr int kBursts = 20;       // of half a second: 10 simulated seconds of fire
+constexpr int kBurstFrames = 30;
+constexpr int kTailFrames = 30;   // a tracer lives under half a second
+// Standing in the hall just past its south door, facing north along a column of hostiles
+// and aiming a little down, at the first one's chest.
+const Vec3 kEye{1.0f, 1.7f, -8.5f};
+constexpr float kAimDown = 7.6f;  // degrees
 
 // A running mission queries the physics every frame (the player's probes, the hostiles'
 // sight), so the trees are brought up to date whether or not anyone shoots; this stands in
@@ -71,7 +80,7 @@ void Die(const std::string& why) {
   std::abort();
 }
 
-// Food Court with 40 hostile hit boxes in front of the spawn and a rifle at the eye.
+// Food Court with 40 hostiles across its hall and a rifle at the eye, aimed at the nearest.
 Range MakeRange() {
   Range r;
   r.world = std::make_unique<World>(5);
@@ -91,11 +100,25 @@ Range MakeRange() {
   root.AddComponent<FrameQueries>();
   BuildEffectPool(w, root);
 
+  // The mission controller, for the masks the gun's alert uses; its staging room is not built.
+  {
+    auto scope = w.Construct();
+    Manager& manager = w.CreateObject("Mission").AddComponent<Manager>();
+    manager.EnemyMainLayer = w.layers().GetMask({"EnemyMainCol"});
+  }
+  // Hostiles as the game builds them, as far as shots and alerts see them: a kinematic
+  // capsule body on the hostiles' main layer, hit boxes for body and head.
   const int hit = w.layers().NameToLayer("EnemyCollider");
+  const int main = w.layers().NameToLayer("EnemyMainCol");
   for (int i = 0; i < 8; ++i)
     for (int j = 0; j < 5; ++j) {
       GameObject& h = w.CreateObject("Hostile");
-      h.transform().SetPosition({-6.0f + 2.0f * static_cast<float>(i), 0, -8.0f + 4.0f * static_cast<float>(j)});
+      // Eight columns 2 m apart across the hall, five rows 2 m apart down it.
+      h.transform().SetPosition({-7.0f + 2.0f * static_cast<float>(i), 0, -4.0f + 2.0f * static_cast<float>(j)});
+      h.SetTag("enemy");
+      h.SetLayer(main);
+      h.AddComponent<Rigidbody>().SetIsKinematic(true);
+      h.AddComponent<CapsuleCollider>(Vec3{0, 0.9f, 0}, 0.3f, 1.8f);
       h.AddComponent<EnemyHealth>().Health = 1e9f;
       GameObject& body = w.CreateObject("Body", &h.transform());
       body.transform().SetLocalPosition({0, 1.1f, 0});
@@ -114,7 +137,7 @@ Range MakeRange() {
   {
     auto scope = w.Construct();
     camObject = &w.CreateObject("Eye");
-    camObject->transform().SetPosition(kEye);
+    camObject->transform().SetPositionAndRotation(kEye, Quat::Euler(kAimDown, 0, 0));
     camObject->AddComponent<Camera>();
     camObject->AddComponent<ShooterMark>();
     GameObject& rig = w.CreateObject("Weapons", &camObject->transform());
@@ -130,10 +153,43 @@ Range MakeRange() {
   return r;
 }
 
-double StepSeconds(World& w) {
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int f = 0; f < kFrames; ++f) w.Step(kFrame);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+// This thread's processor time: a busy machine takes the processor away now and then, which
+// would land in one burst's figure and not in the quiet frames beside it.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double StepFrames(World& w, int frames) {
+  const double t0 = ThreadSeconds();
+  for (int f = 0; f < frames; ++f) w.Step(kFrame);
+  return ThreadSeconds() - t0;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// The 10 s of fire in bursts of half a second, each timed against as many quiet frames taken
+// just before it, each with a tail long enough for its last tracer to come back: a frame
+// without shots costs far more than the shots, so only a difference taken close in time
+// stands out of the machine's noise. Gives the median cost of one shot over the bursts.
+double PerShot(Range& r, World& w) {
+  std::vector<double> perShot;
+  for (int burst = 0; burst < kBursts; ++burst) {
+    const double quiet = StepFrames(w, kBurstFrames + kTailFrames);
+    r.keys->SetButton(Button::Fire1, true);
+    const float before = r.gun->currentammo;
+    double firing = StepFrames(w, kBurstFrames);
+    r.keys->SetButton(Button::Fire1, false);
+    firing += StepFrames(w, kTailFrames);
+    const double shots = static_cast<double>(before - r.gun->currentammo);
+    if (shots < 4) return -1;
+    perShot.push_back((firing - quiet) / shots);
+  }
+  return Median(perShot);
 }
 
 void BM_FullFireAt40Hostiles(benchmark::State& state) {
@@ -146,27 +202,15 @@ void BM_FullFireAt40Hostiles(benchmark::State& state) {
   const float life =
       w.Shared<SimplePool::Channels>().objects[3].front()->GetComponent<BulletScriptPlayer>()->destroyAfter;
   for (auto _ : state) {
-    // Quiet first, so effects of the last burst are back in the pool.
-    const double quiet = StepSeconds(w);
-    r.keys->SetButton(Button::Fire1, true);
-    const float before = r.gun->currentammo;
-    const double firing = StepSeconds(w);
-    r.keys->SetButton(Button::Fire1, false);
-    const double shots = static_cast<double>(before - r.gun->currentammo);
-    if (shots < 100) state.SkipWithError("the gun did not keep firing");
-    perShot = (firing - quiet) / shots;
+    perShot = PerShot(r, w);
+    if (perShot < 0) state.SkipWithError("the gun did not keep firing");
     state.SetIterationTime(perShot);
 
-    // The same burst with tracers that go back at once: what is left is the shot without
+    // The same bursts with tracers that go back at once: what is left is the shot without
     // its flight, so the flight's share shows.
     for (const Ref<GameObject>& t : w.Shared<SimplePool::Channels>().objects[3])
       if (t) t->GetComponent<BulletScriptPlayer>()->destroyAfter = 0.0f;
-    StepSeconds(w);
-    r.keys->SetButton(Button::Fire1, true);
-    const float before2 = r.gun->currentammo;
-    const double short_ = StepSeconds(w);
-    r.keys->SetButton(Button::Fire1, false);
-    withoutFlight = (short_ - quiet) / static_cast<double>(before2 - r.gun->currentammo);
+    withoutFlight = PerShot(r, w);
     for (const Ref<GameObject>& t : w.Shared<SimplePool::Channels>().objects[3])
       if (t) t->GetComponent<BulletScriptPlayer>()->destroyAfter = life;
 
@@ -178,15 +222,15 @@ void BM_FullFireAt40Hostiles(benchmark::State& state) {
       dirs.push_back(cam.ViewportPointToRay({a, b, 0}).direction);
     }
     int hits = 0;
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = ThreadSeconds();
     for (int rep = 0; rep < 40; ++rep)
       for (const Vec3& d : dirs) hits += physics.Raycast(kEye, d, 100.0f, r.gun->enemylayer).has_value() ? 1 : 0;
-    perRay = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / (40.0 * 256.0);
+    perRay = (ThreadSeconds() - t0) / (40.0 * 256.0);
     benchmark::DoNotOptimize(hits);
-    const auto t1 = std::chrono::steady_clock::now();
+    const double t1 = ThreadSeconds();
     for (int rep = 0; rep < 40; ++rep)
       for (const Vec3& d : dirs) hits += physics.Raycast(kEye + d * 10.0f, d, 1.0f, tracerMask).has_value() ? 1 : 0;
-    shortRay = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count() / (40.0 * 256.0);
+    shortRay = (ThreadSeconds() - t1) / (40.0 * 256.0);
   }
   state.counters["ns_per_1m_ray"] = shortRay * 1e9;
   state.counters["us_tracer_flight"] = (perShot - withoutFlight) * 1e6;

@@ -14,6 +14,8 @@
 namespace stackup {
 
 class ComponentIndex {
+  struct Query;
+
  public:
   // A component attached to an object (its class is its dynamic type).
   void Add(Component& c);
@@ -23,7 +25,7 @@ class ComponentIndex {
   // Calls fn(Component&, T&) for every indexed component that is a T, class by class.
   template <class T, class Fn>
   void Each(Fn&& fn) const {
-    Query& q = queries_[std::type_index(typeid(T))];
+    Query& q = queries_[&typeid(T)];
     q.match.resize(buckets_.size(), kUnknown);
     for (std::size_t b = 0; b < buckets_.size(); ++b) {
       const std::vector<Component*>& items = buckets_[b].items;
@@ -36,6 +38,31 @@ class ComponentIndex {
 
   std::size_t classCount() const { return buckets_.size(); }
 
+  // Casts components to T, learning once per class whether it is one: a failed dynamic_cast
+  // through a deep class tree costs hundreds of instructions, a learnt answer a lookup.
+  // Take one per search (it holds a reference into the index).
+  template <class T>
+  class Caster {
+   public:
+    T* operator()(Component& c) const {
+      const std::uint32_t b = c.indexBucket_;
+      if (b == Component::kNotIndexed) return dynamic_cast<T*>(&c);
+      if (q_->match.size() <= b) q_->match.resize(index_->buckets_.size(), kUnknown);
+      if (q_->match[b] == kUnknown) q_->match[b] = dynamic_cast<T*>(&c) ? kYes : kNo;
+      return q_->match[b] == kYes ? dynamic_cast<T*>(&c) : nullptr;
+    }
+
+   private:
+    friend class ComponentIndex;
+    Caster(const ComponentIndex& index, Query& q) : index_(&index), q_(&q) {}
+    const ComponentIndex* index_;
+    Query* q_;
+  };
+  template <class T>
+  Caster<T> CasterTo() const {
+    return Caster<T>(*this, queries_[&typeid(T)]);
+  }
+
  private:
   static constexpr std::int8_t kUnknown = -1, kNo = 0, kYes = 1;
   struct Bucket {
@@ -46,7 +73,9 @@ class ComponentIndex {
   };
   std::vector<Bucket> buckets_;
   std::unordered_map<std::type_index, std::uint32_t> bucketOf_;
-  mutable std::unordered_map<std::type_index, Query> queries_;
+  // By the query type's type_info: hashing its address is far cheaper than hashing its name
+  // (two type_infos of one type would only mean two caches that agree).
+  mutable std::unordered_map<const std::type_info*, Query> queries_;
 };
 
 }  // namespace stackup

@@ -4,11 +4,17 @@
 
 namespace stackup {
 
-GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(World& world, std::string name)
+    : world_(&world), classIndex_(&world.componentIndex()), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
-void GameObject::SetLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+void GameObject::SetLayer(int layer) {
+  const int clamped = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+  if (clamped == layer_) return;
+  layer_ = clamped;
+  ++world_->layerChanges_;
+}
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;

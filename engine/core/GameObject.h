@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentIndex.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
@@ -50,17 +51,28 @@ class GameObject : public Object {
     Attach(std::move(c));
     return ref;
   }
+  // A failed dynamic_cast through a deep class tree costs hundreds of instructions; with
+  // more than one component the World's index answers "is this class a T" once per class.
   template <class T>
   T* GetComponent() const {
+    if (components_.size() < 2) {
+      for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+      return nullptr;
+    }
+    const auto as = classIndex_->CasterTo<T>();
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+      if (!c->destroyed_)
+        if (T* t = as(*c)) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
+    const auto as = classIndex_->CasterTo<T>();
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+      if (!c->destroyed_)
+        if (T* t = as(*c)) out.push_back(t);
     return out;
   }
   // This object first, then its descendants depth first; inactive ones only if asked.
@@ -101,6 +113,7 @@ class GameObject : public Object {
   void RefreshActiveInHierarchy();
 
   World* world_;
+  const ComponentIndex* classIndex_;  // the World's index by class
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;

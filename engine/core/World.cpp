@@ -309,6 +309,7 @@ void World::DestroyComponentNow(Component& c) {
   for (int k = 0; k < 3; ++k)
     if (c.listSlot_[k] != kNoSlot) {
       lists_[static_cast<std::size_t>(k)][c.listSlot_[k]] = nullptr;
+      firstListHole_[static_cast<std::size_t>(k)] = std::min<std::size_t>(firstListHole_[static_cast<std::size_t>(k)], c.listSlot_[k]);
       listsDirty_ = true;
     }
   index_.Remove(c);
@@ -352,6 +353,8 @@ void World::DestroyNow(GameObject& root) {
       for (int k = 0; k < 3; ++k)
         if (c->listSlot_[k] != kNoSlot) {
           lists_[static_cast<std::size_t>(k)][c->listSlot_[k]] = nullptr;
+          firstListHole_[static_cast<std::size_t>(k)] =
+              std::min<std::size_t>(firstListHole_[static_cast<std::size_t>(k)], c->listSlot_[k]);
           listsDirty_ = true;
         }
   // The root, and anything a callback moved out of the tree, leaves its surviving parent.
@@ -366,6 +369,7 @@ void World::DestroyNow(GameObject& root) {
     GameObject* o = *it;
     for (auto& c : o->components_) index_.Remove(*c);
     o->transform_.children_.clear();
+    firstObjectHole_ = std::min(firstObjectHole_, o->index_);
     objects_[o->index_].reset();
   }
   listsDirty_ = true;
@@ -374,23 +378,29 @@ void World::DestroyNow(GameObject& root) {
 void World::CompactLists() {
   if (!listsDirty_) return;
   listsDirty_ = false;
-  std::size_t w = 0;
-  for (std::size_t r = 0; r < objects_.size(); ++r)
-    if (objects_[r]) {
-      objects_[r]->index_ = w;
-      if (w != r) objects_[w] = std::move(objects_[r]);
-      ++w;
-    }
-  objects_.resize(w);
+  if (firstObjectHole_ < objects_.size()) {
+    std::size_t w = firstObjectHole_;
+    for (std::size_t r = firstObjectHole_; r < objects_.size(); ++r)
+      if (objects_[r]) {
+        objects_[r]->index_ = w;
+        if (w != r) objects_[w] = std::move(objects_[r]);
+        ++w;
+      }
+    objects_.resize(w);
+  }
+  firstObjectHole_ = SIZE_MAX;
   for (std::size_t k = 0; k < 3; ++k) {
     auto& v = lists_[k];
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < v.size(); ++i)
-      if (v[i]) {
-        v[i]->listSlot_[k] = static_cast<std::uint32_t>(out);
-        v[out++] = v[i];
-      }
-    v.resize(out);
+    if (firstListHole_[k] < v.size()) {
+      std::size_t out = firstListHole_[k];
+      for (std::size_t i = firstListHole_[k]; i < v.size(); ++i)
+        if (v[i]) {
+          v[i]->listSlot_[k] = static_cast<std::uint32_t>(out);
+          v[out++] = v[i];
+        }
+      v.resize(out);
+    }
+    firstListHole_[k] = SIZE_MAX;
   }
 }
 

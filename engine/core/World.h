@@ -4,6 +4,7 @@
 // Worlds in one process meet only through the network layer.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -153,6 +154,10 @@ class World {
     return *static_cast<T*>(slot.get());
   }
 
+  // How many times an object's physics layer has changed (the physics rebuilds what it
+  // sorted by layer when this moves).
+  std::uint64_t layerChanges() const { return layerChanges_; }
+
   // --- used by components ----------------------------------------------------------------
   TimerQueue& timers() { return timers_; }
   SequenceRunner& sequences() { return sequences_; }
@@ -195,9 +200,13 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::array<std::vector<Component*>, 3> lists_;  // Update, LateUpdate, FixedUpdate
   bool listsDirty_ = false;
+  // Compaction starts at the first hole: what goes is mostly what came last (effects).
+  std::size_t firstObjectHole_ = SIZE_MAX;
+  std::array<std::size_t, 3> firstListHole_{SIZE_MAX, SIZE_MAX, SIZE_MAX};
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Component*> deferredWake_;
   int constructionDepth_ = 0;
+  std::uint64_t layerChanges_ = 0;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
   struct DelayedDestroy {

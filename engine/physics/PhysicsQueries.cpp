@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/RayProbe.h"
 
 namespace stackup {
 
@@ -21,6 +22,9 @@ using Impl = PhysicsWorld::Impl;
 
 // Rays are not searched beyond this (a whole map is far smaller).
 constexpr double kMaxQueryDistance = 1e6;
+// How far a ray probe's later rays may stray from its line (a tracer's position gathers
+// rounding as it steps); far above that rounding, far below any collider's size.
+constexpr double kProbeSlack = 5e-3;
 
 bool Finite(float f) { return std::isfinite(f); }
 
@@ -63,7 +67,9 @@ bool Eligible(const Impl::ColliderRec& r, std::uint32_t mask, QueryTriggers trig
   return (mask >> r.object_->layer()) & 1u;
 }
 
-bool RayTouchesBox(const DVec3& o, const DVec3& d, double inflate, double limit, const DVec3& mn, const DVec3& mx) {
+// Where the segment o + d t (0 <= t <= limit) runs through the box grown by `inflate`.
+bool RaySpan(const DVec3& o, const DVec3& d, double inflate, double limit, const DVec3& mn, const DVec3& mx,
+             double& enter, double& leave) {
   double t0 = 0, t1 = limit;
   for (int a = 0; a < 3; ++a) {
     const double lo = mn[a] - inflate, hi = mx[a] + inflate;
@@ -77,7 +83,14 @@ bool RayTouchesBox(const DVec3& o, const DVec3& d, double inflate, double limit,
     t1 = std::min(t1, tb);
     if (t0 > t1) return false;
   }
+  enter = t0;
+  leave = t1;
   return true;
+}
+
+bool RayTouchesBox(const DVec3& o, const DVec3& d, double inflate, double limit, const DVec3& mn, const DVec3& mx) {
+  double enter, leave;
+  return RaySpan(o, d, inflate, limit, mn, mx, enter, leave);
 }
 
 bool BoxesTouch(const DVec3& a0, const DVec3& a1, const DVec3& b0, const DVec3& b1) {
@@ -106,16 +119,23 @@ class Cast {
     std::uint64_t order;
     geom::ShapeHit hit;
   };
-  std::vector<Found> found;
+  std::vector<Found> found;  // every hit, when all of them are wanted
+  Found nearest{};           // otherwise the nearest (ties: creation order)
   int best = -1;
 
-  // Both trees, still scenery first; the nearest hit so far bounds the search.
-  void Run(double limit) {
-    limit = m_.stillTree.RayVisit(o_, d_, radius_, limit, [&](std::uint32_t c, double l) { return Test(c, true, l); });
-    m_.movingTree.RayVisit(o_, d_, radius_, limit, [&](std::uint32_t c, double l) { return Test(c, false, l); });
+  // Both trees, what moves first: it is the smaller tree, and what a shot meets first is
+  // often something that moves (a hostile, a door, a prop), whose hit then bounds the walk
+  // through the scenery. The nearest hit wins whichever tree it came from.
+  void Run(double limit) { RunStill(RunMoving(limit)); }
+  double RunStill(double limit) {
+    return m_.stillTree.RayVisit(
+        o_, d_, radius_, limit, [&](std::uint32_t c, double l) { return Test(c, true, l); }, mask_);
+  }
+  double RunMoving(double limit) {
+    return m_.movingTree.RayVisit(
+        o_, d_, radius_, limit, [&](std::uint32_t c, double l) { return Test(c, false, l); }, mask_);
   }
 
- private:
   double Test(std::uint32_t c, bool still, double limit) {
     const auto& r = m_.colliders[c];
     if (r.still != still || !RayTouchesBox(o_, d_, radius_, limit, r.mn, r.mx) || !Eligible(r, mask_, triggers_))
@@ -127,13 +147,14 @@ class Cast {
       found.push_back({static_cast<int>(c), r.order, h});
       return limit;
     }
-    if (best < 0 || h.t < found[0].hit.t || (h.t == found[0].hit.t && r.order < found[0].order)) {
-      found.assign(1, {static_cast<int>(c), r.order, h});
+    if (best < 0 || h.t < nearest.hit.t || (h.t == nearest.hit.t && r.order < nearest.order)) {
+      nearest = {static_cast<int>(c), r.order, h};
       best = static_cast<int>(c);
     }
     return h.t;
   }
 
+ private:
   const Impl& m_;
   DVec3 o_, d_;
   double radius_;
@@ -177,8 +198,8 @@ std::vector<int> Overlap(Impl& m, const DVec3& mn, const DVec3& mx, std::uint32_
     found.push_back(static_cast<int>(c));
     return first;
   };
-  if (!m.stillTree.BoxVisit(mn, mx, [&](std::uint32_t c) { return visit(c, true); }))
-    m.movingTree.BoxVisit(mn, mx, [&](std::uint32_t c) { return visit(c, false); });
+  if (!m.stillTree.BoxVisit(mn, mx, [&](std::uint32_t c) { return visit(c, true); }, mask))
+    m.movingTree.BoxVisit(mn, mx, [&](std::uint32_t c) { return visit(c, false); }, mask);
   return found;
 }
 
@@ -200,7 +221,70 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
   Cast v(m, DVec3(origin), d, 0, layerMask, triggers, false);
   v.Run(std::min<double>(maxDistance, kMaxQueryDistance));
   if (v.best < 0) return std::nullopt;
-  return ToHit(m, v.best, v.found[0].hit);
+  return ToHit(m, v.best, v.nearest.hit);
+}
+
+std::optional<RaycastHit> PhysicsWorld::RaycastAlong(RayProbe& probe, const Vec3& origin, const Vec3& direction,
+                                                     float maxDistance, std::uint32_t layerMask, QueryTriggers triggers) {
+  Impl& m = *impl_;
+  DVec3 d;
+  if (!CheckRay(m, "RaycastAlong", origin, direction, maxDistance, d)) return std::nullopt;
+  m.SyncFresh();
+  m.EnsureTrees();
+  const DVec3 o(origin);
+  const double limit = std::min<double>(maxDistance, kMaxQueryDistance);
+
+  // Where this ray starts along the probe's line; off the line (or past what was gathered),
+  // or with the still scenery changed since, the probe gathers again from here.
+  double along = 0;
+  bool onLine = probe.owner_ == this && probe.revision_ == m.stillRevision && probe.layers_ == layerMask &&
+                probe.directionX_ == direction.x &&
+                probe.directionY_ == direction.y && probe.directionZ_ == direction.z;
+  if (onLine) {
+    const DVec3 rel = o - probe.origin_;
+    along = Dot(rel, probe.unit_);
+    onLine = along >= 0 && along + limit <= probe.length_ && (rel - probe.unit_ * along).SqrLength() <= kProbeSlack * kProbeSlack;
+  }
+  if (!onLine) {
+    along = 0;
+    probe.owner_ = this;
+    probe.revision_ = m.stillRevision;
+    probe.layers_ = layerMask;
+    probe.origin_ = o;
+    probe.unit_ = d;
+    probe.directionX_ = direction.x;
+    probe.directionY_ = direction.y;
+    probe.directionZ_ = direction.z;
+    probe.length_ = std::max(limit, std::min<double>(probe.reach_, kMaxQueryDistance));
+    ++probe.gathers_;
+    // Everything still within twice the slack of the line: a ray within the slack of it
+    // touches nothing else.
+    const double grow = 2 * kProbeSlack, reach = probe.length_ + grow;
+    probe.candidates_.clear();
+    m.stillTree.RayVisit(
+        o, d, grow, reach,
+        [&](std::uint32_t c, double l) {
+          const auto& r = m.colliders[c];
+          double enter, leave;
+          if (r.still && RaySpan(o, d, grow, reach, r.mn, r.mx, enter, leave))
+            probe.candidates_.push_back({c, enter, leave});
+          return l;
+        },
+        layerMask);
+    std::sort(probe.candidates_.begin(), probe.candidates_.end(),
+              [](const RayProbe::Candidate& a, const RayProbe::Candidate& b) { return a.enter < b.enter; });
+  }
+
+  Cast v(m, o, d, 0, layerMask, triggers, false);
+  double reach = limit;
+  for (const RayProbe::Candidate& c : probe.candidates_) {
+    if (c.enter > along + reach + kProbeSlack) break;
+    if (c.leave < along - kProbeSlack) continue;
+    reach = v.Test(c.collider, true, reach);
+  }
+  v.RunMoving(reach);
+  if (v.best < 0) return std::nullopt;
+  return ToHit(m, v.best, v.nearest.hit);
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
@@ -238,7 +322,7 @@ std::optional<RaycastHit> PhysicsWorld::SphereCast(const Vec3& origin, float rad
   Cast v(m, DVec3(origin), d, radius, layerMask, triggers, false);
   v.Run(std::min<double>(maxDistance, kMaxQueryDistance));
   if (v.best < 0) return std::nullopt;
-  return ToHit(m, v.best, v.found[0].hit);
+  return ToHit(m, v.best, v.nearest.hit);
 }
 
 std::vector<RaycastHit> PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
@@ -267,6 +351,18 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& centre, float rad
   auto found = Overlap(m, c - e, c + e, layerMask, triggers, false,
                        [&](const geom::ExactShape& s) { return s.OverlapsSphere(c, r); });
   return InCreationOrder(m, std::move(found));
+}
+
+bool PhysicsWorld::OverlapsSphere(const Collider& collider, const Vec3& centre, float radius, std::uint32_t layerMask,
+                                  QueryTriggers triggers) {
+  Impl& m = *impl_;
+  if (!centre.IsFinite()) return Reject(m, "OverlapsSphere", "centre is not finite");
+  if (!CheckRadius(m, "OverlapsSphere", radius)) return false;
+  m.SyncFresh();
+  const Impl::ColliderRec* r = m.colliders.Get(collider.handle_.slot);
+  if (!r || r->collider != &collider || !Eligible(*r, layerMask, triggers)) return false;
+  const DVec3 c(centre), e{radius, radius, radius};
+  return BoxesTouch(c - e, c + e, r->mn, r->mx) && r->shape.exact.OverlapsSphere(c, radius);
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapBox(const Vec3& centre, const Vec3& halfExtents, const Quat& rotation,

@@ -615,13 +615,20 @@ void PhysicsWorld::Impl::EnsureTrees() {
     std::vector<geom::AabbTree::Item> items;
     for (std::uint32_t i = 0; i < colliders.capacity(); ++i) {
       const ColliderRec& r = colliders[i];
-      if (r.live && r.still == still) items.push_back({r.mn, r.mx, static_cast<std::uint32_t>(i)});
+      if (r.live && r.still == still)
+        items.push_back({r.mn, r.mx, static_cast<std::uint32_t>(i), 1u << r.object_->layer()});
     }
     tree.Build(std::move(items));
   };
+  // The trees sort by layer too: an object that changed layer must be found under its new one.
+  if (world.layerChanges() != layerChangesSeen) {
+    layerChangesSeen = world.layerChanges();
+    stillDirty = movingDirty = true;
+  }
   if (stillDirty || stillDead * 4 > stillTree.size()) {
     rebuild(stillTree, true);
     stillDead = 0;
+    ++stillRevision;
   }
   if (movingDirty) rebuild(movingTree, false);
   stillDirty = movingDirty = false;

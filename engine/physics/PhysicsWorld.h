@@ -36,6 +36,7 @@ class World;
 class Collider;
 class Rigidbody;
 class Joint;
+class RayProbe;
 
 class PhysicsWorld : public WorldSystem {
  public:
@@ -63,6 +64,11 @@ class PhysicsWorld : public WorldSystem {
   std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                     std::uint32_t layerMask = kDefaultRaycastLayers,
                                     QueryTriggers triggers = QueryTriggers::Ignore);
+  // Raycast's answer for a ray that keeps stepping along one line, cheaper from the second
+  // step on (see RayProbe).
+  std::optional<RaycastHit> RaycastAlong(RayProbe& probe, const Vec3& origin, const Vec3& direction, float maxDistance,
+                                         std::uint32_t layerMask = kDefaultRaycastLayers,
+                                         QueryTriggers triggers = QueryTriggers::Ignore);
   // The first hit on every collider along the ray, nearest first (ties: creation order).
   std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                      std::uint32_t layerMask = kDefaultRaycastLayers,
@@ -82,6 +88,10 @@ class PhysicsWorld : public WorldSystem {
   // they first became active; see Collider::creationOrder).
   std::vector<Collider*> OverlapSphere(const Vec3& centre, float radius, std::uint32_t layerMask = kAllLayers,
                                        QueryTriggers triggers = QueryTriggers::Ignore);
+  // Whether OverlapSphere with this mask and trigger rule would report `collider`: asking a
+  // few known colliders is far cheaper than gathering everything in reach.
+  bool OverlapsSphere(const Collider& collider, const Vec3& centre, float radius, std::uint32_t layerMask = kAllLayers,
+                      QueryTriggers triggers = QueryTriggers::Ignore);
   // Colliders touching or inside the box, in ascending creation order.
   std::vector<Collider*> OverlapBox(const Vec3& centre, const Vec3& halfExtents, const Quat& rotation = Quat::Identity(),
                                     std::uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore);

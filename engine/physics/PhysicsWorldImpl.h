@@ -156,6 +156,8 @@ struct PhysicsWorld::Impl {
   geom::AabbTree stillTree, movingTree;
   bool stillDirty = false, movingDirty = false;
   std::size_t stillDead = 0;     // leaves of the still tree whose collider left it
+  std::uint64_t stillRevision = 1;  // counts rebuilds of the still tree (ray probes compare it)
+  std::uint64_t layerChangesSeen = 0;  // the World's layer changes the trees were built after
   std::uint64_t stepCount = 0;
   std::size_t liveColliders = 0, liveBodies = 0;
   std::size_t addedSinceOptimize = 0;  // colliders registered since the broadphase was rebuilt

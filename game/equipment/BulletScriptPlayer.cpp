@@ -20,7 +20,10 @@ constexpr float kLookAhead = 1.0f;
 
 }  // namespace
 
-void BulletScriptPlayer::OnEnable() { StartSequence(ReturnLater()); }
+void BulletScriptPlayer::OnEnable() {
+  lookAhead_.SetReach(speed * 10.0f * destroyAfter + kLookAhead);
+  StartSequence(ReturnLater());
+}
 
 Sequence BulletScriptPlayer::ReturnLater() {
   co_await Wait(destroyAfter);
@@ -29,7 +32,8 @@ Sequence BulletScriptPlayer::ReturnLater() {
 
 void BulletScriptPlayer::Update() {
   if (PhysicsWorld* physics = world().Get<PhysicsWorld>())
-    if (const auto hit = physics->Raycast(transform().position(), transform().forward(), kLookAhead, layerCollision))
+    if (const auto hit =
+            physics->RaycastAlong(lookAhead_, transform().position(), transform().forward(), kLookAhead, layerCollision))
       React(*hit);
   if (!gameObject().activeSelf()) return;  // a wall took it back
   transform().SetPosition(transform().position() +

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Sequence.h"
+#include "engine/physics/RayProbe.h"
 
 namespace stackup {
 
@@ -23,6 +24,9 @@ class BulletScriptPlayer : public Behaviour<BulletScriptPlayer> {
  private:
   Sequence ReturnLater();
   void React(const struct RaycastHit& hit);
+
+  // The look-ahead steps along one line all flight: the scenery along it is gathered once.
+  RayProbe lookAhead_;
 };
 
 }  // namespace stackup

@@ -50,6 +50,27 @@ void ReadPlayerStart(ContentObject& start, MissionSceneConfig& c) {
   else if (inZone) start.FailAt("position", "the player must start outside the start zone, or the mission starts by itself");
 }
 
+// The twelve elements by name; a missing, unknown, empty or unscaled one fails the file.
+void ReadTouchHud(ContentObject& hud, MissionSceneConfig& c) {
+  for (std::size_t i = 0; i < Settings::kLayoutOrder.size(); ++i) {
+    const std::string_view name = Settings::kLayoutOrder[i];
+    TouchHudElementConfig& e = c.touchHud[i];
+    hud.Child(name, true, [&](ContentObject& o) {
+      std::vector<float> position, size;
+      if (o.Req("position", position) && position.size() != 2) o.FailAt("position", "expected [x, y]");
+      if (o.ok() && o.Req("size", size) && (size.size() != 2 || size[0] <= 0 || size[1] <= 0))
+        o.FailAt("size", "expected [width, height], both above 0");
+      if (o.ok()) o.Req("scale", e.scale, Range<double>{0.1, 10});
+      o.Finish();
+      if (!o.ok()) return;
+      e.position = {position[0], position[1]};
+      e.size = {size[0], size[1]};
+    });
+    if (!hud.ok()) return;
+  }
+  hud.Finish();
+}
+
 void ReadConfig(ContentReader& r, const Json& root, MissionSceneConfig& c) {
   ContentObject top(r, root, {});
   // Compared at full width: as an int, 4294967297 would read as 1.
@@ -104,10 +125,20 @@ void ReadConfig(ContentReader& r, const Json& root, MissionSceneConfig& c) {
     }
     masks.Finish();
   });
+  top.Child("touchHud", true, [&](ContentObject& hud) { ReadTouchHud(hud, c); });
   top.Finish();
 }
 
 }  // namespace
+
+std::array<HudElementLayout, Settings::kLayoutOrder.size()> DesignedHudLayout(const MissionSceneConfig& config) {
+  std::array<HudElementLayout, Settings::kLayoutOrder.size()> layout{};
+  for (std::size_t i = 0; i < layout.size(); ++i) {
+    const TouchHudElementConfig& e = config.touchHud[i];
+    layout[i] = {e.position.x, e.position.y, e.scale};
+  }
+  return layout;
+}
 
 LoadStatus ParseMissionSceneConfig(std::string_view text, std::string_view fileName, MissionSceneConfig& out) {
   return ReadContentFromTextInto(text, fileName, MissionSceneConfig{}, out, ReadConfig);

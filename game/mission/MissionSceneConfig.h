@@ -1,7 +1,8 @@
 #pragma once
 // The configured values of the mission scene (content/mission/mission_scene.json): where the
 // staging room and its start zone stand, the intro rig's place for each map, the day and
-// night lights, the sunset and night skies, the shared layer masks and the test switches.
+// night lights, the sunset and night skies, the shared layer masks, the designed touch HUD and
+// the test switches.
 #include <array>
 #include <filesystem>
 #include <map>
@@ -11,7 +12,10 @@
 
 #include "engine/core/LoadStatus.h"
 #include "engine/math/Color.h"
+#include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
+#include "game/frontend/HudLayoutCodec.h"
+#include "game/frontend/Settings.h"
 
 namespace stackup {
 
@@ -38,6 +42,32 @@ inline const std::map<std::string, SurfaceLook, std::less<>> kStagingLooks = {
     {"crates", {{0.34f, 0.37f, 0.24f, 1}, 0.05f}}, {"bench", {{0.5f, 0.34f, 0.2f, 1}, 0.15f}},
     {"lamp", {{1.0f, 0.97f, 0.88f, 1}, 0}}};
 
+// One element of the touch HUD as designed: its centre in the 1920 x 1080 layout (pixels from
+// the bottom-left), its size there and its uniform scale.
+struct TouchHudElementConfig {
+  Vec2 position;
+  Vec2 size{150, 150};
+  float scale = 1;
+};
+
+// The built-in touch HUD (what content/mission/mission_scene.json ships), in the order of the
+// layout list: stick bottom-left, fire, aim, jump and reload bottom-right, the leans beside
+// them, abilities and knife above, extraction and pause at the top.
+inline constexpr std::array<TouchHudElementConfig, Settings::kLayoutOrder.size()> kBuiltInTouchHud{{
+    {{270, 270}, {360, 360}, 1},   // JoystickMove
+    {{1790, 490}, {150, 150}, 1},  // Grapple
+    {{1730, 250}, {220, 220}, 1},  // Attack
+    {{1520, 340}, {130, 130}, 1},  // Reload
+    {{1250, 380}, {120, 120}, 1},  // LeanL
+    {{1380, 380}, {120, 120}, 1},  // LeanR
+    {{1500, 150}, {150, 150}, 1},  // Aim
+    {{1380, 620}, {150, 150}, 1},  // Ability1
+    {{1560, 680}, {150, 150}, 1},  // Ability2
+    {{1740, 700}, {140, 140}, 1},  // Knife
+    {{960, 900}, {220, 80}, 1},    // Extract
+    {{1840, 1020}, {120, 80}, 1},  // Pause
+}};
+
 struct MissionSceneConfig {
   bool DisableCutscene = false;
   bool IntelMode = false;
@@ -58,7 +88,12 @@ struct MissionSceneConfig {
   std::map<std::string, Color> nightSky;
   // Mask name -> layer names, for the five shared masks.
   std::map<std::string, std::vector<std::string>> layerMasks;
+  // The designed touch HUD, one entry per name of Settings::kLayoutOrder, in that order.
+  std::array<TouchHudElementConfig, Settings::kLayoutOrder.size()> touchHud = kBuiltInTouchHud;
 };
+
+// The designed layout as the layout text stores it (position and scale of each element).
+std::array<HudElementLayout, Settings::kLayoutOrder.size()> DesignedHudLayout(const MissionSceneConfig& config);
 
 // Parse the mission scene's configuration; `out` is left as it was on failure.
 LoadStatus ParseMissionSceneConfig(std::string_view text, std::string_view fileName, MissionSceneConfig& out);

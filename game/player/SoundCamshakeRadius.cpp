@@ -1,5 +1,8 @@
 #include "game/player/SoundCamshakeRadius.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/fx/CameraShaker.h"
@@ -42,13 +45,35 @@ bool SoundCamshakeRadius::InTheOpen(const Vec3& to) {
 void SoundCamshakeRadius::SoundAlert(float radius) { SoundAlertPosition(radius, transform().position()); }
 
 void SoundCamshakeRadius::SoundAlertPosition(float radius, Vec3 pos) {
-  for (Collider* c : Around(transform().position(), radius, false))
-    if (EnemyAI* enemy = c->gameObject().GetComponent<EnemyAI>()) enemy->LookAt_LookAround(pos, 1);
+  for (EnemyAI* enemy : HostilesAround(transform().position(), radius)) enemy->LookAt_LookAround(pos, 1);
 }
 
 void SoundCamshakeRadius::SoundAlertOrigin(float radius, Vec3 origin, int timeLook) {
-  for (Collider* c : Around(origin, radius, false))
-    if (EnemyAI* enemy = c->gameObject().GetComponent<EnemyAI>()) enemy->LookAt(origin, timeLook);
+  for (EnemyAI* enemy : HostilesAround(origin, radius)) enemy->LookAt(origin, timeLook);
+}
+
+std::vector<EnemyAI*> SoundCamshakeRadius::HostilesAround(const Vec3& centre, float radius) const {
+  // What an overlap over every layer would give, filtered to colliders on an object with a
+  // hostile controller: once per such collider, in the colliders' creation order. Asking the
+  // few hostiles' colliders is far cheaper than gathering the whole room (a gun alerts twice
+  // a second).
+  PhysicsWorld* physics = world().Get<PhysicsWorld>();
+  if (!physics) return {};
+  std::vector<std::pair<std::uint64_t, EnemyAI*>> heard;
+  const ComponentIndex& index = world().componentIndex();
+  const auto asCollider = index.CasterTo<Collider>();
+  index.Each<EnemyAI>([&](Component&, EnemyAI& enemy) {
+    const GameObject& o = enemy.gameObject();
+    if (o.GetComponent<EnemyAI>() != &enemy) return;  // the object's first controller is the one told
+    for (const auto& c : o.components())
+      if (const Collider* collider = asCollider(*c))
+        if (physics->OverlapsSphere(*collider, centre, radius)) heard.emplace_back(collider->creationOrder(), &enemy);
+  });
+  std::sort(heard.begin(), heard.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<EnemyAI*> out;
+  out.reserve(heard.size());
+  for (const auto& h : heard) out.push_back(h.second);
+  return out;
 }
 
 void SoundCamshakeRadius::CamShake(float magnitude, float roughness, float fadeIn, float fadeOut, float radius) {

@@ -13,6 +13,7 @@
 namespace stackup {
 
 class Collider;
+class EnemyAI;
 
 class SoundCamshakeRadius : public Behaviour<SoundCamshakeRadius>, public SoundAlertReceiver {
  public:
@@ -38,6 +39,8 @@ class SoundCamshakeRadius : public Behaviour<SoundCamshakeRadius>, public SoundA
 
  private:
   std::vector<Collider*> Around(const Vec3& centre, float radius, bool playersOnly) const;
+  // Hostiles with a collider within `radius` of `centre`, once per such collider.
+  std::vector<EnemyAI*> HostilesAround(const Vec3& centre, float radius) const;
   // Whether nothing opaque lies between this object (0.2 m up) and `to`.
   bool InTheOpen(const Vec3& to);
 };

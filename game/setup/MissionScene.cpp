@@ -18,6 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TouchKey.h"
+#include "engine/ui/TouchStick.h"
 #include "engine/ui/Text.h"
 #include "game/ai/AllyAI.h"
 #include "game/equipment/GunTemplates.h"
@@ -112,7 +113,8 @@ class MissionBuilder {
   void Lights(GameObject& root);
   void Intro(GameObject& root);
   void Hud(GameObject& root);
-  void AbilityButtons(GameObject& canvas);
+  void TouchHud(GameObject& canvas, GameObject& pauseButton);
+  void PausePanel(GameObject& canvas);
   void Sounds(GameObject& root);
   void LayerMasks();
   void Lobby();
@@ -241,24 +243,13 @@ void MissionBuilder::Hud(GameObject& root) {
   note.SetActive(false);
   m.Notification = &note;
   GameObject& pauseButton = ButtonTo("PauseButton", canvas, {1840, 1020}, "II", &Manager::Pause);
-  GameObject& pausePanel = Element("Pause", canvas, {960, 540}, {800, 600});
-  pausePanel.AddComponent<Image>();
-  ButtonTo("ResumeButton", pausePanel, {0, 120}, "Resume", &Manager::Pause);
-  ButtonTo("MainMenuButton", pausePanel, {0, 0}, "Main Menu", &Manager::MainMenu);
-  ButtonTo("RestartButton", pausePanel, {0, -120}, "Restart", &Manager::RestartNow);
-  pausePanel.SetActive(false);
-  m.pause = &pausePanel;
   ButtonTo("LeaveButton", canvas, {120, 1020}, "Leave", &Manager::MainMenuCancel);
-  GameObject& kick = Element("Kick", canvas, {1500, 300}, {160, 160});
+  GameObject& kick = Element("Kick", canvas, {1600, 500}, {130, 130});
   kick.AddComponent<Image>();
   kick.AddComponent<Button>();
   kick.AddComponent<TouchKey>(KeyCode::C);
+  Label("Text", kick, {0, 0}, "Kick");
   m.Kick = &kick;
-  GameObject& knife = Element("Knife", canvas, {1700, 420}, {140, 140});
-  knife.AddComponent<Image>();
-  knife.AddComponent<Button>();
-  knife.AddComponent<TouchKey>(KeyCode::V);
-  m.knife = &knife;
   float x = 660;
   for (const char* order : {"Move", "Watch", "Follow", "Breach", "Flash", "Stop"}) {
     GameObject& b = Element(order, canvas, {x, 160}, {110, 80});
@@ -268,15 +259,8 @@ void MissionBuilder::Hud(GameObject& root) {
     m.Commands.push_back(&b);
     x += 120;
   }
-  AbilityButtons(canvas);
-  // The stored touch layout moves the HUD's touch controls when the scene starts. This HUD has
-  // no stick, jump, fire, reload, lean or aim buttons: their slots stay empty.
-  Settings& settings = canvas.AddComponent<Settings>();
-  settings.SetElement("Ability1", &manager_->Ability1->gameObject());
-  settings.SetElement("Ability2", &manager_->Ability2->gameObject());
-  settings.SetElement("Knife", &knife);
-  settings.SetElement("Extract", m.ExtractNowButton.get());
-  settings.SetElement("Pause", &pauseButton);
+  TouchHud(canvas, pauseButton);
+  PausePanel(canvas);
 
   GameObject& report = Element("LevelFinishScreen", canvas, {960, 540}, {1200, 900});
   report.AddComponent<Image>();
@@ -297,18 +281,87 @@ void MissionBuilder::Hud(GameObject& root) {
   m.LevelFinishScreen = &report;
 }
 
-void MissionBuilder::AbilityButtons(GameObject& canvas) {
-  // The two gadget buttons beside the kick; each shows the icon of what its key throws.
-  auto button = [&](const char* name, const Vec2& position, KeyCode key) {
-    GameObject& o = Element(name, canvas, position, {150, 150});
-    o.AddComponent<Image>();
-    o.AddComponent<TouchKey>(key);
-    ButtonSpriteAnimator& sprite = o.AddComponent<ButtonSpriteAnimator>();
+void MissionBuilder::PausePanel(GameObject& canvas) {
+  // Made after the touch controls, so while it is open it covers them.
+  GameObject& pausePanel = Element("Pause", canvas, {960, 540}, {800, 600});
+  pausePanel.AddComponent<Image>();
+  ButtonTo("ResumeButton", pausePanel, {0, 120}, "Resume", &Manager::Pause);
+  ButtonTo("MainMenuButton", pausePanel, {0, 0}, "Main Menu", &Manager::MainMenu);
+  ButtonTo("RestartButton", pausePanel, {0, -120}, "Restart", &Manager::RestartNow);
+  pausePanel.SetActive(false);
+  manager_->pause = &pausePanel;
+}
+
+void MissionBuilder::TouchHud(GameObject& canvas, GameObject& pauseButton) {
+  const auto& designed = config_.touchHud;
+  auto at = [&](std::string_view name) -> const TouchHudElementConfig& {
+    for (std::size_t i = 0; i < Settings::kLayoutOrder.size(); ++i)
+      if (Settings::kLayoutOrder[i] == name) return designed[i];
+    return designed[0];
+  };
+  // The drawn elements of the layout list, where the design puts them.
+  auto element = [&](const char* name, const char* caption) -> GameObject& {
+    const TouchHudElementConfig& e = at(name);
+    GameObject& o = Element(name, canvas, e.position, e.size);
+    o.transform().SetLocalScale({e.scale, e.scale, 1});
+    o.AddComponent<Image>().color = {0.92f, 0.94f, 1.0f, 0.55f};
+    if (caption) Label("Text", o, {0, 0}, caption);
+    return o;
+  };
+  // The stick draws itself (ring and knob): its element is only the place.
+  GameObject& stick = Element("JoystickMove", canvas, at("JoystickMove").position, at("JoystickMove").size);
+  const float stickScale = at("JoystickMove").scale;
+  stick.transform().SetLocalScale({stickScale, stickScale, 1});
+  GameObject& jump = element("Grapple", "Jump");
+  GameObject& fire = element("Attack", "Fire");
+  GameObject& reload = element("Reload", "R");
+  GameObject& leanL = element("LeanL", "Q");
+  GameObject& leanR = element("LeanR", "E");
+  GameObject& aim = element("Aim", "Aim");
+  GameObject& knife = element("Knife", "Knife");
+  manager_->knife = &knife;
+  // The two gadget buttons; each shows the icon of what its key throws.
+  auto ability = [&](const char* name) {
+    ButtonSpriteAnimator& sprite = element(name, nullptr).AddComponent<ButtonSpriteAnimator>();
     sprite.neutralSprite = "Icons/Empty";
     return &sprite;
   };
-  manager_->Ability1 = button("Ability1", {1320, 420}, KeyCode::Alpha1);
-  manager_->Ability2 = button("Ability2", {1320, 600}, KeyCode::Alpha2);
+  manager_->Ability1 = ability("Ability1");
+  manager_->Ability2 = ability("Ability2");
+  GameObject& extract = *manager_->ExtractNowButton;
+  extract.GetComponent<RectTransform>()->SetAnchoredPosition(at("Extract").position);
+  extract.GetComponent<RectTransform>()->SetSizeDelta(at("Extract").size);
+  pauseButton.GetComponent<RectTransform>()->SetAnchoredPosition(at("Pause").position);
+  pauseButton.GetComponent<RectTransform>()->SetSizeDelta(at("Pause").size);
+
+  Settings& settings = canvas.AddComponent<Settings>();
+  for (const auto& [name, o] : std::initializer_list<std::pair<std::string_view, GameObject*>>{
+           {"JoystickMove", &stick}, {"Grapple", &jump}, {"Attack", &fire}, {"Reload", &reload},
+           {"LeanL", &leanL}, {"LeanR", &leanR}, {"Aim", &aim}, {"Ability1", &manager_->Ability1->gameObject()},
+           {"Ability2", &manager_->Ability2->gameObject()}, {"Knife", &knife}, {"Extract", &extract},
+           {"Pause", &pauseButton}})
+    settings.SetElement(name, o);
+
+  // The touch kit's controls, on placeholders that the settings move onto their elements when
+  // the mission starts. Extraction and pause are the HUD's own buttons, pressed where drawn.
+  GameObject& rig = Element("UITouchRig", canvas, {0, 0}, {0, 0});
+  RectTransform& rigRect = *rig.GetComponent<RectTransform>();
+  rigRect.SetAnchorMin({0, 0});
+  rigRect.SetAnchorMax({0, 0});
+  settings.UITouchRig = &rig;
+  auto control = [&](const char* placeholder, const char* of) -> GameObject& {
+    return Element(placeholder, rig, at(of).position, at(of).size);
+  };
+  control("JoystickMoveInitialPosition", "JoystickMove").AddComponent<TouchStick>();
+  control("JumpInitialPosition", "Grapple").AddComponent<TouchKey>(KeyCode::B);
+  control("AttackInitialPosition", "Attack").AddComponent<TouchKey>(std::string("Fire1"));
+  control("ReloadInitialPosition", "Reload").AddComponent<TouchKey>(KeyCode::R);
+  control("LeanLInitialPosition", "LeanL").AddComponent<TouchKey>(KeyCode::Q);
+  control("LeanRInitialPosition", "LeanR").AddComponent<TouchKey>(KeyCode::E);
+  control("AimInitialPosition", "Aim").AddComponent<TouchKey>(std::string("Fire2"));
+  control("Ability1InitialPosition", "Ability1").AddComponent<TouchKey>(KeyCode::Alpha1);
+  control("Ability2InitialPosition", "Ability2").AddComponent<TouchKey>(KeyCode::Alpha2);
+  control("KnifeInitialPosition", "Knife").AddComponent<TouchKey>(KeyCode::V);
 }
 
 void MissionBuilder::Sounds(GameObject& root) {
@@ -403,6 +456,12 @@ Manager& MissionBuilder::Build() {
 
 std::filesystem::path MissionSceneConfigPath(const std::filesystem::path& contentDir) {
   return contentDir / "mission/mission_scene.json";
+}
+
+std::array<HudElementLayout, Settings::kLayoutOrder.size()> DesignedTouchLayout(const std::filesystem::path& contentDir) {
+  MissionSceneConfig config;
+  (void)LoadMissionSceneConfig(MissionSceneConfigPath(contentDir), config);  // its problems are reported when the scene loads
+  return DesignedHudLayout(config);
 }
 
 LoadStatus LoadMissionSceneContent(const std::filesystem::path& contentDir, MissionSceneContent& out) {

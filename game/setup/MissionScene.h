@@ -4,6 +4,7 @@
 // zone, the mission HUD with the ability buttons, the scene's named sounds, the intro rig,
 // the day and night lights, the connection status and the local player — and, until the
 // main menu exists, a plain menu scene (build index 0).
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ struct MissionSceneContent {
 
 // content/mission/mission_scene.json of the content folder.
 std::filesystem::path MissionSceneConfigPath(const std::filesystem::path& contentDir);
+
+// The designed touch-HUD layout of contentDir's mission scene (the built-in one when its file
+// does not read): what the menu's first start stores as "DefaultHUD1" and "HUDLayout1".
+std::array<HudElementLayout, Settings::kLayoutOrder.size()> DesignedTouchLayout(const std::filesystem::path& contentDir);
 
 // Read the scene configuration, the class table, the sound table and the application
 // identifiers of contentDir into `out`. Every file is read; the status holds one line per file

@@ -37,6 +37,8 @@
 #include "game/mission/Manager.h"
 #include "game/mission/NetViewDestroy.h"
 #include "game/player/Player.h"
+#include "game/setup/GameWorld.h"
+#include "game/setup/MissionScene.h"
 
 namespace stackup {
 namespace {
@@ -153,6 +155,10 @@ TEST_F(HeadlessMission, ExtractionEndsItAndTheReportLineIsTheScreenAndTheStore) 
   settings.path = store;
   const PrefStore prefs(world, settings);
   EXPECT_EQ(Read(prefs, pref::Money), 235);
+  // The first start kept the designed touch layout, as the menu's settings would.
+  const std::string designed = EncodeHudLayout(DesignedTouchLayout(ContentDirOf(GameWorldOptions{})));
+  EXPECT_EQ(Read(prefs, pref::DefaultHUD1), designed);
+  EXPECT_EQ(Read(prefs, pref::HUDLayout1), designed);
 
   EXPECT_EQ(FormatReportLine(r),
             "{\"event\":\"report\",\"map\":\"Food Court\",\"night\":false,\"complete\":true,\"kills\":11,\"intel\":4,"

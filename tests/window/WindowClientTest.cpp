@@ -21,6 +21,9 @@
 #include "game/mission/Manager.h"
 #include "game/mission/MapScenes.h"
 #include "game/mission/MapTable.h"
+#include "game/frontend/HudLayoutCodec.h"
+#include "game/setup/GameWorld.h"
+#include "game/setup/MissionScene.h"
 #include "engine/ui/Text.h"
 
 namespace stackup::test {
@@ -111,7 +114,7 @@ TEST(WindowMission, KeysWalkThePlayerAndTheScreensFollowTheMission) {
   client->SetHudShown(true);
   const int x = static_cast<int>(px), y = static_cast<int>(py);
   EXPECT_GT(DifferingFraction(map, bare, 0, y - 30, x + 200, y + 30), 0.03) << "no progress text at its place";
-  EXPECT_LT(DifferingFraction(map, bare, 0, 500, 380, 720), 0.01) << "the HUD drew where it has no element";
+  EXPECT_LT(DifferingFraction(map, bare, 0, 160, 330, 400), 0.01) << "the HUD drew where it has no element";
 
   // A second camera with a higher depth draws over the main one in its own rectangle (the
   // drone's and the minicam's views): the bottom-right quarter changes, the rest does not.
@@ -126,7 +129,7 @@ TEST(WindowMission, KeysWalkThePlayerAndTheScreensFollowTheMission) {
   KeepShot(withInset, "inset");
   EXPECT_EQ(client->renderStats().cameras, camerasBefore + 1);
   EXPECT_GT(DifferingFraction(map, withInset, 970, 550, 1280, 720), 0.5) << "the inset camera drew nothing";
-  EXPECT_LT(DifferingFraction(map, withInset, 0, 500, 380, 720), 0.01) << "the inset camera drew outside its rectangle";
+  EXPECT_LT(DifferingFraction(map, withInset, 0, 160, 330, 400), 0.01) << "the inset camera drew outside its rectangle";
   client->world().Destroy(inset);
   ASSERT_TRUE(client->Frame());
 
@@ -135,10 +138,10 @@ TEST(WindowMission, KeysWalkThePlayerAndTheScreensFollowTheMission) {
   vision.profile = "NightVision";
   const Capture green = CaptureNext(*client);
   KeepShot(green, "nightvision");
-  EXPECT_GT(MeanChannel(green, 1, 0, 500, 380, 720), 2.0 * MeanChannel(green, 0, 0, 500, 380, 720));
+  EXPECT_GT(MeanChannel(green, 1, 0, 160, 330, 400), 2.0 * MeanChannel(green, 0, 0, 160, 330, 400));
   vision.enabled = false;
   const Capture plain = CaptureNext(*client);
-  EXPECT_LT(DifferingFraction(map, plain, 0, 500, 380, 720), 0.01);
+  EXPECT_LT(DifferingFraction(map, plain, 0, 160, 330, 400), 0.01);
 
   // Escape frees the cursor and pauses: no game time passes until Escape again.
   client->PushKey(KeyCode::Escape, true);
@@ -214,11 +217,11 @@ TEST(WindowMission, TheStoredTouchLayoutMovesTheButtonsItCovers) {
   auto client = OpenTestWindow("Restaurant");
   ASSERT_TRUE(client);
   PrefStore& store = *client->world().Get<PrefStore>();
-  // Seven elements this HUD lacks, then Ability1 where it was designed, then Ability2 at
-  // (400, 600), scale 1.5; the rest of the list is not covered and stays as designed.
-  std::string layout;
-  for (int i = 0; i < 7; ++i) layout += "0I0I1I";
-  layout += "1320I420I1I400I600I1.5I";
+  // The designed layout up to Ability1, then Ability2 at (400, 650), scale 1.5; the rest of the
+  // list is not covered and stays as designed.
+  const auto designed = DesignedTouchLayout(ContentDirOf(GameWorldOptions{}));
+  std::string layout = EncodeHudLayout(std::span(designed).first(8));
+  layout += "400I650I1.5I";
   Write(store, pref::DefaultHUD1, layout);
   Write(store, pref::HUDLayout1, layout);
   ASSERT_TRUE(client->StartMission(MapIndexOfScene("Restaurant"), false));
@@ -228,10 +231,11 @@ TEST(WindowMission, TheStoredTouchLayoutMovesTheButtonsItCovers) {
   ASSERT_TRUE(client->ElementCentre("Ability1", a1x, a1y));
   ASSERT_TRUE(client->ElementCentre("Knife", kx, ky));
   ASSERT_TRUE(client->ElementCentre("Ability2", a2x, a2y));
-  const float f = (kx - a1x) / 380.0f;  // window pixels per layout pixel (knife and Ability1 stay)
+  // Window pixels per layout pixel, from the knife and Ability1, which stay.
+  const float f = (kx - a1x) / (designed[9].x - designed[7].x);
   ASSERT_GT(f, 0.0f);
-  EXPECT_NEAR(a2x, a1x + (400.0f - 1320.0f) * f, 1.0f);
-  EXPECT_NEAR(a2y, a1y - 180.0f * f, 1.0f);
+  EXPECT_NEAR(a2x, a1x + (400.0f - designed[7].x) * f, 1.0f);
+  EXPECT_NEAR(a2y, a1y - (650.0f - designed[7].y) * f, 1.0f);
 
   // A free cursor presses the HUD (a locked one aims): Escape frees it and pauses, Escape again
   // resumes with the cursor still free.
@@ -252,7 +256,7 @@ TEST(WindowMission, TheStoredTouchLayoutMovesTheButtonsItCovers) {
   const Case cases[] = {
       {"the moved button's centre", a2x, a2y, true},
       {"inside its grown edge", a2x + 100.0f * f, a2y, true},
-      {"its designed place", a1x, a1y - 180.0f * f, false},
+      {"its designed place", a1x + (designed[8].x - designed[7].x) * f, a1y - (designed[8].y - designed[7].y) * f, false},
   };
   for (const Case& c : cases) {
     client->PushClick(c.x, c.y);

@@ -11,6 +11,15 @@ namespace stackup::gl {
 
 namespace {
 
+constexpr float kPi = 3.14159265f;
+// The figure is laid out for a person 1.8 m tall and 0.6 m across, then scaled to the capsule.
+constexpr float kHeight = 1.8f;
+constexpr float kWidth = 0.6f;
+constexpr float kHipY = 0.93f;
+constexpr float kThigh = 0.43f;
+constexpr float kShin = 0.42f;
+constexpr float kHipX = 0.1f;
+
 bool Has(std::string_view text, std::string_view word) {
   auto lower = [](std::string_view s) {
     std::string out(s);
@@ -20,60 +29,171 @@ bool Has(std::string_view text, std::string_view word) {
   return lower(text).find(lower(word)) != std::string::npos;
 }
 
-// A limb of `length` hanging from `joint`, swung by `degrees` about the figure's x axis.
-FigurePart Limb(const Vec3& joint, float length, float thickness, float degrees) {
-  const Quat swing = Quat::Euler(degrees, 0, 0);
-  const Vec3 centre = joint + swing * Vec3{0, -length * 0.5f, 0};
-  return {false, Mat4::Pose(centre, swing, {thickness, length, thickness})};
+float Rad(float degrees) { return degrees * kPi / 180.0f; }
+
+// `p` turned about the x axis through `pivot` by `degrees`, the top going forward (+z).
+Vec3 Tilt(const Vec3& p, const Vec3& pivot, float degrees) {
+  const float c = std::cos(Rad(degrees)), s = std::sin(Rad(degrees));
+  const Vec3 d = p - pivot;
+  return pivot + Vec3{d.x, d.y * c - d.z * s, d.y * s + d.z * c};
+}
+
+// Downward at `degrees` from straight down, forward positive.
+Vec3 Down(float degrees) { return {0, -std::cos(Rad(degrees)), std::sin(Rad(degrees))}; }
+
+struct Builder {
+  std::vector<FigurePart> parts;
+  void Segment(const Vec3& a, const Vec3& b, float thickX, float thickZ, FigureRole role) {
+    parts.push_back({false, role, SegmentBox(a, b, thickX, thickZ)});
+  }
+  void Box(const Vec3& centre, const Vec3& size, FigureRole role) {
+    parts.push_back({false, role, Mat4::Pose(centre, Quat::Identity(), size)});
+  }
+  void Ball(const Vec3& centre, float diameter, FigureRole role) {
+    parts.push_back({true, role, Mat4::Pose(centre, Quat::Identity(), {diameter, diameter, diameter})});
+  }
+};
+
+// Where each arm's elbow and hand are, for the right arm (the left mirrors x unless it holds
+// the gun's fore-end), in the standing layout.
+struct Arms {
+  Vec3 rightElbow, rightHand, leftElbow, leftHand;
+};
+
+Arms ArmsFor(FigureStance stance, bool armed) {
+  if (armed) return {{0.27f, 1.18f, 0.08f}, {0.12f, 1.2f, 0.3f}, {-0.18f, 1.18f, 0.22f}, {0.04f, 1.24f, 0.42f}};
+  switch (stance) {
+    case FigureStance::Surrendered:
+      return {{0.45f, 1.6f, 0}, {0.32f, 1.9f, 0.02f}, {-0.45f, 1.6f, 0}, {-0.32f, 1.9f, 0.02f}};
+    case FigureStance::Kneeling:  // wrists together behind the back
+      return {{0.27f, 1.15f, -0.1f}, {0.05f, 0.98f, -0.2f}, {-0.27f, 1.15f, -0.1f}, {-0.05f, 0.98f, -0.2f}};
+    case FigureStance::Blinded:  // palms over the eyes
+      return {{0.3f, 1.28f, 0.12f}, {0.07f, 1.64f, 0.14f}, {-0.3f, 1.28f, 0.12f}, {-0.07f, 1.64f, 0.14f}};
+    case FigureStance::Lying:
+      return {{0.33f, 1.16f, 0}, {0.42f, 0.92f, 0.02f}, {-0.33f, 1.16f, 0}, {-0.42f, 0.92f, 0.02f}};
+    default:
+      return {{0.28f, 1.14f, 0}, {0.3f, 0.88f, 0.04f}, {-0.28f, 1.14f, 0}, {-0.3f, 0.88f, 0.04f}};
+  }
 }
 
 }  // namespace
 
+Mat4 SegmentBox(const Vec3& a, const Vec3& b, float thickX, float thickZ) {
+  const Vec3 d = b - a;
+  const float length = d.Magnitude();
+  const Quat q = length > 1e-5f ? Quat::FromToRotation(Vec3::Up(), d / length) : Quat::Identity();
+  return Mat4::Pose((a + b) * 0.5f, q, {thickX, length, thickZ});
+}
+
 FigureStance StanceOf(std::string_view name) {
   if (Has(name, "down") || Has(name, "dead") || Has(name, "die") || Has(name, "ragdoll")) return FigureStance::Lying;
+  if (Has(name, "cuff") || Has(name, "kneel")) return FigureStance::Kneeling;
   if (Has(name, "surrender") || Has(name, "handsup")) return FigureStance::Surrendered;
   if (Has(name, "crouch") || Has(name, "cover")) return FigureStance::Crouching;
+  if (Has(name, "flash") || Has(name, "blind")) return FigureStance::Blinded;
   return FigureStance::Standing;
 }
 
-FigureStance StanceOf(const Animator* animator, bool& moving, float& phase) {
-  moving = false;
-  phase = 0;
-  if (!animator || !animator->isActiveAndEnabled()) return FigureStance::Standing;
+FigureState FigureStateOf(const Animator* animator) {
+  FigureState state;
+  if (!animator || !animator->isActiveAndEnabled()) return state;
   const AnimatorStateInfo info = animator->GetCurrentStateInfo(0);
   const std::string_view name = info.name();
-  moving = Has(name, "walk") || Has(name, "run") || Has(name, "move") || Has(name, "patrol");
-  phase = info.normalizedTime - std::floor(info.normalizedTime);
-  return StanceOf(name);
+  state.stance = StanceOf(name);
+  state.moving = Has(name, "walk") || Has(name, "run") || Has(name, "patrol");
+  // A movement blend walks only while it is driven off its centre.
+  if (!state.moving && Has(name, "move")) {
+    float drive = 0;
+    for (const char* axis : {"moveX", "moveY"})
+      if (animator->HasParameter(axis)) drive = std::max(drive, std::fabs(animator->GetFloat(axis)));
+    state.moving = drive > 0.1f;
+  }
+  state.phase = info.normalizedTime - std::floor(info.normalizedTime);
+  state.armed = state.stance == FigureStance::Standing || state.stance == FigureStance::Crouching;
+  return state;
 }
 
-std::vector<FigurePart> PoseFigure(FigureStance stance, float height, float width, bool moving, float phase) {
-  // Proportions of a person 1.8 m tall: legs 0.85, torso 0.6, head 0.25.
-  const float h = std::max(height, 0.5f), w = std::max(width, 0.2f);
-  const float leg = 0.47f * h, torso = 0.33f * h, head = 0.14f * h, limb = 0.28f * w;
-  const float swing = moving ? 30.0f * std::sin(phase * 6.2831853f) : 0.0f;
-  std::vector<FigurePart> parts;
-  float hip = leg, legBend = 0;
-  if (stance == FigureStance::Crouching) {
-    hip = leg * 0.55f;
-    legBend = -70;
+std::vector<FigurePart> PoseFigure(const FigureState& state, float height, float width) {
+  const FigureStance stance = state.stance;
+  const bool armed = state.armed && (stance == FigureStance::Standing || stance == FigureStance::Crouching);
+  // Broad capsules get broad shoulders, within reason.
+  const float build = std::clamp((width / std::max(height, 0.1f)) / (kWidth / kHeight), 0.75f, 1.3f);
+  Builder fig;
+
+  // Legs: hips, knees, ankles; the upper body rides on the hips.
+  float hipY = kHipY, hipZ = 0, lean = 0;
+  for (const float side : {1.0f, -1.0f}) {
+    Vec3 hip{side * kHipX, kHipY, 0}, knee, ankle;
+    const bool kneelingLeg = stance == FigureStance::Kneeling || (stance == FigureStance::Crouching && side > 0);
+    if (stance == FigureStance::Crouching) {
+      // Down on the right knee behind cover, the left foot planted ahead.
+      hipY = 0.5f;
+      hipZ = -0.05f;
+      lean = 12;
+      hip = {side * kHipX, hipY, hipZ};
+      knee = side > 0 ? Vec3{0.12f, 0.07f, 0.0f} : Vec3{-0.12f, 0.52f, 0.38f};
+      ankle = side > 0 ? Vec3{0.12f, 0.08f, -0.42f} : Vec3{-0.12f, 0.08f, 0.38f};
+    } else if (stance == FigureStance::Kneeling) {
+      hipY = 0.5f;
+      hipZ = -0.02f;
+      lean = 8;
+      hip = {side * kHipX, hipY, hipZ};
+      knee = {side * kHipX, 0.07f, 0.05f};
+      ankle = {side * kHipX, 0.07f, -0.37f};
+    } else {
+      // A stride: the leg in front straight, the one behind bent at the knee.
+      const float swing = state.moving ? std::sin(2 * kPi * state.phase + (side > 0 ? 0 : kPi)) : 0.0f;
+      const float thigh = 25.0f * swing, bend = 40.0f * std::max(0.0f, -swing);
+      knee = hip + Down(thigh) * kThigh;
+      ankle = knee + Down(thigh - bend) * kShin;
+    }
+    fig.Segment(hip, knee, 0.15f, 0.16f, FigureRole::Bottom);
+    fig.Segment(knee, ankle, 0.12f, 0.13f, FigureRole::Bottom);
+    if (kneelingLeg) fig.Box(ankle + Vec3{0, -0.02f, -0.08f}, {0.1f, 0.08f, 0.2f}, FigureRole::Shoe);
+    else fig.Box(ankle + Vec3{0, -0.04f, 0.05f}, {0.1f, 0.08f, 0.25f}, FigureRole::Shoe);
   }
-  const Vec3 hips{0, hip, 0};
-  const Vec3 shoulders = hips + Vec3{0, torso, 0};
-  parts.push_back({false, Mat4::Pose(hips + Vec3{0, torso * 0.5f, 0}, Quat::Identity(), {w * 0.9f, torso, w * 0.5f})});
-  parts.push_back({true, Mat4::Pose(shoulders + Vec3{0, head * 0.6f, 0}, Quat::Identity(), {head, head, head})});
-  for (const float side : {-1.0f, 1.0f}) {
-    parts.push_back(Limb(hips + Vec3{side * w * 0.22f, 0, 0}, hip / std::cos(legBend * 3.14159265f / 180.0f * 0.5f),
-                         limb, legBend * 0.5f + side * swing));
-    const float arm = stance == FigureStance::Surrendered ? 180.0f : -side * swing * 0.8f;
-    parts.push_back(Limb(shoulders + Vec3{side * (w * 0.45f + limb * 0.5f), 0, 0}, torso * 1.05f, limb * 0.85f, arm));
+
+  // Upper body, laid out standing, then moved onto the hips and leant forward about them.
+  const Vec3 pivot{0, hipY, hipZ};
+  auto at = [&](const Vec3& p) { return Tilt(p + Vec3{0, hipY - kHipY, hipZ}, pivot, lean); };
+  const Vec3 waist = at({0, 1.03f, 0}), neck = at({0, 1.47f, 0}), chin = at({0, 1.55f, 0});
+  fig.parts.push_back({false, FigureRole::Bottom,
+                       Mat4::Pose(at({0, 0.97f, 0}), Quat::Euler(lean, 0, 0), {0.34f * build, 0.2f, 0.22f})});
+  fig.Segment(waist, neck, 0.42f * build, 0.24f, FigureRole::Top);
+  fig.Segment(neck, chin, 0.1f, 0.1f, FigureRole::Skin);
+  fig.Ball(at({0, 1.66f, 0.01f}), 0.24f, FigureRole::Skin);
+  // Hair over the crown and the back of the head: the face shows which way the figure looks.
+  fig.Ball(at({0, 1.685f, -0.02f}), 0.235f, FigureRole::Hair);
+  const Arms arms = ArmsFor(stance, armed);
+  const float shoulderX = 0.23f * build;
+  const struct {
+    Vec3 shoulder, elbow, hand;
+  } sides[] = {{{shoulderX, 1.42f, 0}, arms.rightElbow, arms.rightHand},
+               {{-shoulderX, 1.42f, 0}, arms.leftElbow, arms.leftHand}};
+  for (const auto& s : sides) {
+    fig.Segment(at(s.shoulder), at(s.elbow), 0.11f, 0.11f, FigureRole::Top);
+    fig.Segment(at(s.elbow), at(s.hand), 0.09f, 0.09f, FigureRole::Top);
+    fig.Ball(at(s.hand), 0.09f, FigureRole::Skin);
   }
+  if (armed) {
+    // The rifle: stock at the right shoulder's front, muzzle ahead of the fore hand.
+    fig.Segment(at({0.1f, 1.26f, 0.1f}), at({0.1f, 1.26f, 0.75f}), 0.05f, 0.1f, FigureRole::Gun);
+    fig.Segment(at({0.1f, 1.22f, 0.28f}), at({0.1f, 1.1f, 0.3f}), 0.04f, 0.06f, FigureRole::Gun);
+  }
+
+  Mat4 place = Mat4::Scaling({height / kHeight, height / kHeight, height / kHeight});
   if (stance == FigureStance::Lying) {
-    // On the back, along the figure's forward axis.
-    const Mat4 lie = Mat4::Translation({0, w * 0.3f, 0}) * Mat4::Rotation(Quat::Euler(-90, 0, 0));
-    for (FigurePart& p : parts) p.model = lie * p.model;
+    // On the back along the figure's forward axis, centred on where it stood, resting on the floor.
+    const Mat4 lie = Mat4::Translation({0, 0, kHeight * 0.5f}) * Mat4::Rotation(Quat::Euler(-90, 0, 0));
+    float bottom = 1e9f;
+    for (const FigurePart& p : fig.parts)
+      for (float x : {-0.5f, 0.5f})
+        for (float y : {-0.5f, 0.5f})
+          for (float z : {-0.5f, 0.5f}) bottom = std::min(bottom, (lie * p.model).TransformPoint({x, y, z}).y);
+    place = place * Mat4::Translation({0, -bottom, 0}) * lie;
   }
-  return parts;
+  for (FigurePart& p : fig.parts) p.model = place * p.model;
+  return fig.parts;
 }
 
 }  // namespace stackup::gl

@@ -14,22 +14,29 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchKey.h"
+#include "engine/ui/TouchStick.h"
 
 namespace stackup::gl {
 
 namespace {
 
-// Layout pixels -> window pixels (from the top-left).
+// Layout pixels (from the bottom-left) <-> window pixels (from the top-left).
 struct UiScale {
   float sx = 1, sy = 1;
   float height = 0;  // window height
   ImVec2 ToWindow(float x, float y) const { return {x * sx, height - y * sy}; }
+  // Multiplied before dividing, so whole window pixels land on whole layout pixels where they can.
+  Vec2 ToLayout(float x, float y) const { return {x * layoutW / windowW, (height - y) * layoutH / std::max(height, 1.0f)}; }
+  float layoutW = 1, layoutH = 1, windowW = 1;
   UiScale(const World& world, int width, int h) : height(static_cast<float>(h)) {
     const RenderSystem* render = world.Get<RenderSystem>();
     const float w = render ? static_cast<float>(render->screenWidth()) : static_cast<float>(width);
     const float sh = render ? static_cast<float>(render->screenHeight()) : static_cast<float>(h);
-    sx = static_cast<float>(width) / std::max(w, 1.0f);
-    sy = static_cast<float>(h) / std::max(sh, 1.0f);
+    windowW = std::max(static_cast<float>(width), 1.0f);
+    layoutW = std::max(w, 1.0f);
+    layoutH = std::max(sh, 1.0f);
+    sx = static_cast<float>(width) / layoutW;
+    sy = static_cast<float>(h) / layoutH;
   }
 };
 
@@ -79,6 +86,27 @@ void WalkWorld(const World& world, const std::function<void(const GameObject&)>&
     if (o && !o->transform().parent()) Walk(o->transform(), visit);
 }
 
+// The movement stick: a ring at its radius and a knob where the finger holds it (at rest in
+// the middle), both from the stick's own state so the picture is what the axes read.
+void PaintStick(ImDrawList& list, const TouchStick& stick, const UiScale& s, float alpha) {
+  const Vec2 c = stick.centre();
+  const float r = stick.radius() * s.sy;
+  const ImVec2 centre = s.ToWindow(c.x, c.y);
+  const Vec2 k = stick.knob();
+  const ImVec2 knob = s.ToWindow(c.x + k.x, c.y + k.y);
+  list.AddCircleFilled(centre, r, ToImColor({0.1f, 0.12f, 0.16f, 0.25f}, alpha), 48);
+  list.AddCircle(centre, r, ToImColor({0.92f, 0.94f, 1.0f, 0.7f}, alpha), 48, 4.0f);
+  list.AddCircle(centre, r * stick.deadZone, ToImColor({0.92f, 0.94f, 1.0f, 0.35f}, alpha), 24, 2.0f);
+  const Color knobColor = stick.held() ? Color{1.0f, 1.0f, 1.0f, 0.85f} : Color{0.92f, 0.94f, 1.0f, 0.6f};
+  list.AddCircleFilled(knob, r * 0.38f, ToImColor(knobColor, alpha), 32);
+}
+
+// A held touch control lights up over its element, so the thumb sees what it presses.
+void PaintHeld(ImDrawList& list, const ImVec2& topLeft, const ImVec2& bottomRight, float alpha) {
+  list.AddRectFilled(topLeft, bottomRight, ToImColor({1.0f, 0.85f, 0.35f, 0.35f}, alpha), 6.0f);
+  list.AddRect(topLeft, bottomRight, ToImColor({1.0f, 0.85f, 0.35f, 0.9f}, alpha), 6.0f, 0, 3.0f);
+}
+
 }  // namespace
 
 void HudPainter::Paint(World& world, int width, int height, const std::vector<ScreenLabel>& labels) {
@@ -109,6 +137,10 @@ void HudPainter::Paint(World& world, int width, int height, const std::vector<Sc
               {0.15f, 0.15f, 0.2f, 1}, alpha, w, h);
       }
     }
+    if (const TouchStick* stick = o.GetComponent<TouchStick>(); stick && stick->isActiveAndEnabled())
+      PaintStick(list, *stick, s, alpha);
+    if (const TouchKey* key = o.GetComponent<TouchKey>(); key && key->isActiveAndEnabled() && key->held())
+      PaintHeld(list, a, b, alpha);
     if (const Text* text = o.GetComponent<Text>(); text && text->isActiveAndEnabled() && !text->text.empty()) {
       const float pixels = std::max(12.0f, static_cast<float>(text->fontSize) * 2.0f * s.sy);
       Label(list, font_, pixels, {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f}, text->text, text->color, alpha, w, h);
@@ -121,26 +153,44 @@ HudPainter::Press HudPainter::PressAt(World& world, float x, float y, int width,
   const UiScale s(world, width, height);
   Button* button = nullptr;
   const TouchKey* key = nullptr;
-  // The last one painted is on top.
+  TouchStick* stick = nullptr;
+  bool covered = false;
+  const Vec2 at = s.ToLayout(x, y);
+  // The last one painted is on top; a picture (a panel) covers what lies under it.
   WalkWorld(world, [&](const GameObject& o) {
     const RectTransform* rt = o.GetComponent<RectTransform>();
     if (!rt) return;
     Button* b = o.GetComponent<Button>();
     const TouchKey* k = o.GetComponent<TouchKey>();
+    TouchStick* st = o.GetComponent<TouchStick>();
+    const Image* image = o.GetComponent<Image>();
+    const bool allowed = GroupsAllowInteraction(o.transform());
     const bool respondsAsButton = b && b->IsInteractable();
-    const bool respondsAsKey = k && k->isActiveAndEnabled() && k->key != KeyCode::None && GroupsAllowInteraction(o.transform());
-    if (!respondsAsButton && !respondsAsKey) return;
+    const bool respondsAsKey = k && k->isActiveAndEnabled() && k->producesInput() && allowed;
+    const bool respondsAsStick = st && st->isActiveAndEnabled() && allowed;
+    const bool covers = image && image->isActiveAndEnabled() && image->raycastTarget;
+    if (!respondsAsButton && !respondsAsKey && !respondsAsStick && !covers) return;
     ImVec2 a, c;
     WindowRect(*rt, s, a, c);
     if (x < a.x || x >= c.x || y < a.y || y >= c.y) return;
     button = respondsAsButton ? b : nullptr;
     key = respondsAsKey ? k : nullptr;
+    stick = respondsAsStick ? st : nullptr;
+    covered = true;
   });
   Press press;
-  press.taken = button || key;
+  press.taken = covered;
   if (button) button->Click();
-  if (key) press.key = key->key;
+  if (key) {
+    press.key = key->key;
+    press.button = key->button;
+  }
+  if (stick && stick->Grab(at)) press.stick = stick;
   return press;
+}
+
+Vec2 HudPainter::ToLayout(const World& world, float x, float y, int width, int height) {
+  return UiScale(world, width, height).ToLayout(x, y);
 }
 
 }  // namespace stackup::gl

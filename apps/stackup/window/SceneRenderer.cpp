@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "apps/stackup/window/FigurePose.h"
 #include "apps/stackup/window/GlApi.h"
-#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -213,6 +211,29 @@ Mat4 NormalMatrix(const Quat& rotation, const Vec3& scale) {
   return Mat4::Rotation(rotation) * Mat4::Scaling({inv(scale.x), inv(scale.y), inv(scale.z)});
 }
 
+// The normal matrix of a rotation-and-scale model (figure parts): each axis through its inverse scale.
+Mat4 ScaledNormal(const Mat4& model) {
+  Mat4 normal = model;
+  for (int col = 0; col < 3; ++col) {
+    const float l2 = model.at(0, col) * model.at(0, col) + model.at(1, col) * model.at(1, col) + model.at(2, col) * model.at(2, col);
+    for (int row = 0; row < 3; ++row) normal.at(row, col) = l2 > 0 ? model.at(row, col) / l2 : 0;
+    normal.at(col, 3) = 0;
+  }
+  return normal;
+}
+
+// Layers whose colliders nothing bumps into (markers found by queries, like patrol nodes).
+std::uint32_t QueryOnlyLayers(const PhysicsWorld* physics) {
+  std::uint32_t mask = 0;
+  if (!physics) return mask;
+  for (int a = 0; a < 32; ++a) {
+    bool any = false;
+    for (int b = 0; b < 32 && !any; ++b) any = !physics->GetIgnoreLayerCollision(a, b);
+    if (!any) mask |= 1u << a;
+  }
+  return mask;
+}
+
 Vec3 Rgb(const Color& c, float intensity = 1.0f) { return {c.r * intensity, c.g * intensity, c.b * intensity}; }
 
 // Characters and props without a mesh of their own get a colour from their physics layer, so
@@ -275,6 +296,8 @@ void SceneRenderer::ScanWorld(World& world, Scan& scan) {
   ++frame_;
   const RenderSystem* render = world.Get<RenderSystem>();
   const Camera* eye = render ? render->mainCamera() : nullptr;
+  figures_.Scan(world, eye ? &eye->transform() : nullptr);
+  const std::uint32_t queryOnly = QueryOnlyLayers(world.Get<PhysicsWorld>());
   for (const auto& owned : world.objects()) {
     GameObject* o = owned.get();
     if (!o || o->destroyRequested() || !o->activeInHierarchy()) continue;
@@ -284,6 +307,8 @@ void SceneRenderer::ScanWorld(World& world, Scan& scan) {
       if (!c->isActiveAndEnabled()) continue;
       Component* comp = c.get();
       if (auto* r = dynamic_cast<Renderer*>(comp)) {
+        // A figure's body meshes are stood in for by the figure.
+        if (figures_.Draws(*o)) continue;
         hasRenderer = true;
         const Material* m = r->sharedMaterial().get();
         const Color color = m ? m->color() : Color{0.8f, 0.8f, 0.8f, 1};
@@ -317,7 +342,9 @@ void SceneRenderer::ScanWorld(World& world, Scan& scan) {
       }
     }
     // The body the view looks out of is not drawn over the view.
-    if (hasRenderer || (eye && eye->transform().IsChildOf(t))) continue;
+    if (hasRenderer || figures_.Draws(*o) || (eye && eye->transform().IsChildOf(t))) continue;
+    // Markers only queries find are not things to see.
+    if (o->layer() >= 0 && o->layer() < 32 && (queryOnly >> o->layer()) & 1u) continue;
     // Bodies without a mesh: characters (capsules), balls and loose boxes, drawn as they collide.
     for (const auto& c : o->components()) {
       auto* collider = dynamic_cast<Collider*>(c.get());
@@ -341,28 +368,6 @@ void SceneRenderer::ScanWorld(World& world, Scan& scan) {
         const float r = g.radius * std::max(std::fabs(s.x), std::fabs(s.z));
         const float h = std::max(g.height * std::fabs(s.y), 2 * r);
         const float body = h - 2 * r;
-        // An animated upright capsule is a character: a figure posed from its animator.
-        const Animator* animator = o->GetComponentInParent<Animator>();
-        if (!animator) animator = o->GetComponentInChildren<Animator>();
-        if (animator && g.direction == 1) {
-          bool moving = false;
-          float phase = 0;
-          const FigureStance stance = StanceOf(animator, moving, phase);
-          const Mat4 feet = Mat4::Pose(center - up * (h * 0.5f), q, {1, 1, 1});
-          for (const FigurePart& part : PoseFigure(stance, h, 2 * r, moving, phase)) {
-            const Mat4 model = feet * part.model;
-            // Figure pieces are scaled boxes and spheres: their normals go through the inverse scale.
-            Mat4 normal = model;
-            for (int col = 0; col < 3; ++col) {
-              const float l2 = model.at(0, col) * model.at(0, col) + model.at(1, col) * model.at(1, col) +
-                               model.at(2, col) * model.at(2, col);
-              for (int row = 0; row < 3; ++row) normal.at(row, col) = l2 > 0 ? model.at(row, col) / l2 : 0;
-              normal.at(col, 3) = 0;
-            }
-            scan.opaque.push_back({part.sphere ? &sphere_ : &box_, model, normal, color});
-          }
-          continue;
-        }
         scan.opaque.push_back(
             {&cylinder_, Mat4::Pose(center, axis, {2 * r, body, 2 * r}), NormalMatrix(axis, {2 * r, body, 2 * r}), color});
         for (float end : {-1.0f, 1.0f}) {
@@ -373,6 +378,8 @@ void SceneRenderer::ScanWorld(World& world, Scan& scan) {
       }
     }
   }
+  for (const FigureShape& part : figures_.shapes())
+    scan.opaque.push_back({part.sphere ? &sphere_ : &box_, part.model, ScaledNormal(part.model), part.color});
   // Forget renderers that are gone.
   for (auto it = tracks_.begin(); it != tracks_.end();) {
     if (it->second.lastSeen != frame_) it = tracks_.erase(it);

@@ -1,18 +1,20 @@
 #pragma once
 // Draws a World from its components, the same way for every object: Renderers as boxes of
 // their mesh bounds with their material colour (still ones batched), capsule, sphere and box
-// colliders that have no Renderer as plain figures, LineRenderers as ribbons, particle
-// systems as puffs; lit by the enabled Lights, under the scene's ambient light, sky and fog,
-// through every enabled Camera (its field of view, planes and viewport rectangle, in depth
-// order). What the main camera carries (the gun and hands) is drawn by the camera that hangs
-// under it, over the view; the sun's shadows come from a shadow map when the quality level
-// has shadows. 3D texts come back as screen labels for the HUD painter.
+// colliders that have no Renderer as plain shapes (characters and ragdolls as posed figures,
+// see FigureRenderer; markers on layers that collide with nothing not at all), LineRenderers
+// as ribbons, particle systems as puffs; lit by the enabled Lights, under the scene's ambient
+// light, sky and fog, through every enabled Camera (its field of view, planes and viewport
+// rectangle, in depth order). What the main camera carries (the gun and hands) is drawn by the
+// camera that hangs under it, over the view; the sun's shadows come from a shadow map when the
+// quality level has shadows. 3D texts come back as screen labels for the HUD painter.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "apps/stackup/window/FigureRenderer.h"
 #include "apps/stackup/window/GlMath.h"
 #include "apps/stackup/window/GlProgram.h"
 #include "apps/stackup/window/ImagePasses.h"
@@ -89,6 +91,7 @@ class SceneRenderer {
   MeshData boxData_ = UnitBox(), sphereData_ = UnitSphere(), cylinderData_ = UnitCylinder();
   unsigned skyVao_ = 0;
   StaticBatch batch_;
+  FigureRenderer figures_;
   ImagePasses passes_;
   std::unordered_map<const Renderer*, Track> tracks_;
   std::uint64_t frame_ = 0;

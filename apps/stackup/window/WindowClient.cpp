@@ -27,6 +27,7 @@
 #include "game/frontend/PrefKeys.h"
 #include "game/frontend/PrefsFirstRun.h"
 #include "game/setup/GameWorld.h"
+#include "game/setup/MissionScene.h"
 #include "game/mission/MapScenes.h"
 #include "game/mission/MapTable.h"
 #include "net/client/NetworkClient.h"
@@ -45,11 +46,13 @@ double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<
 
 // What the menu stores when a single-player mission is started, and what the mission
 // scene's start adds.
-void WriteSinglePlayerChoice(PrefStore& store, int map, bool night, int width, int height) {
+void WriteSinglePlayerChoice(PrefStore& store, const std::filesystem::path& contentDir, int map, bool night, int width,
+                             int height) {
   InitMenuPrefs(store);
-  // The settings screen's first-run values too (look sensitivity, screen size): without
-  // them the mouse would not turn the view. There is no designed touch layout yet.
-  InitSettingsPrefs(store, {}, width, height);
+  // The settings screen's first-run values too: the designed touch layout (the mission lays
+  // its HUD out from "HUDLayout1"), look sensitivity and screen size (without them the mouse
+  // would not turn the view).
+  InitSettingsPrefs(store, DesignedTouchLayout(contentDir), width, height);
   Write(store, pref::QuickPlay, 0);
   Write(store, pref::Offline, 1);
   Write(store, pref::CurrentLevelIndex, map);
@@ -138,7 +141,7 @@ bool WindowClient::StartMission(int mapIndex, bool night) {
     std::fprintf(stderr, "stackup: map '%s' does not load: %s\n", std::string(info->sceneName).c_str(), loaded.message.c_str());
     return false;
   }
-  WriteSinglePlayerChoice(*w.Get<PrefStore>(), mapIndex, night, width(), height());
+  WriteSinglePlayerChoice(*w.Get<PrefStore>(), ContentDirOf(game), mapIndex, night, width(), height());
   ApplyShadowSetting();
   // What the connector does for single player: offline mode and a local room of four.
   net::NetworkClient& net = *w.Get<net::NetworkClient>();
@@ -239,6 +242,58 @@ void WindowClient::PushMouseMotion(int dx, int dy) {
   SDL_PushEvent(&e);
 }
 
+void WindowClient::PushMouseButton(bool down, float x, float y) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.windowID = SDL_GetWindowID(parts_->window->sdl());
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  e.button.x = static_cast<int>(x);
+  e.button.y = static_cast<int>(y);
+  pointerX_ = x;
+  pointerY_ = y;
+  SDL_PushEvent(&e);
+}
+
+void WindowClient::PushMouseMove(float x, float y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = SDL_GetWindowID(parts_->window->sdl());
+  e.motion.x = static_cast<int>(x);
+  e.motion.y = static_cast<int>(y);
+  e.motion.xrel = static_cast<int>(x - pointerX_);
+  e.motion.yrel = static_cast<int>(y - pointerY_);
+  pointerX_ = x;
+  pointerY_ = y;
+  SDL_PushEvent(&e);
+}
+
+void WindowClient::PushFinger(Finger phase, std::int64_t finger, float x, float y) {
+  SDL_Event e{};
+  e.type = phase == Finger::Down ? SDL_FINGERDOWN : phase == Finger::Move ? SDL_FINGERMOTION : SDL_FINGERUP;
+  e.tfinger.touchId = 1;
+  e.tfinger.fingerId = finger;
+  // Touch positions are fractions of the window.
+  e.tfinger.x = x / static_cast<float>(width());
+  e.tfinger.y = y / static_cast<float>(height());
+  auto at = std::find_if(fingersAt_.begin(), fingersAt_.end(), [&](const auto& f) { return f.first == finger; });
+  if (at != fingersAt_.end()) {
+    e.tfinger.dx = e.tfinger.x - at->second.first / static_cast<float>(width());
+    e.tfinger.dy = e.tfinger.y - at->second.second / static_cast<float>(height());
+  }
+  if (phase == Finger::Up) {
+    if (at != fingersAt_.end()) fingersAt_.erase(at);
+  } else if (at != fingersAt_.end()) {
+    at->second = {x, y};
+  } else {
+    fingersAt_.push_back({finger, {x, y}});
+  }
+  e.tfinger.pressure = phase == Finger::Up ? 0.0f : 1.0f;
+  e.tfinger.windowID = SDL_GetWindowID(parts_->window->sdl());
+  SDL_PushEvent(&e);
+}
+
 void WindowClient::HandleEvents() {
   WindowInput& input = *parts_->input;
   const ImGuiIO& io = ImGui::GetIO();
@@ -274,47 +329,40 @@ void WindowClient::HandleEvents() {
       case SDL_MOUSEBUTTONDOWN:
         // A free cursor presses the HUD's controls; a locked one aims, so its clicks fire.
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !locked && !startScreenShown_ &&
-            !(imguiWindows && io.WantCaptureMouse)) {
-          const HudPainter::Press press = parts_->hud.PressAt(*world_, static_cast<float>(e.button.x),
-                                                              static_cast<float>(e.button.y), width(), height());
-          if (press.taken) {
-            swallowMouseUp_ = true;
-            mouseKey_ = press.key;
-            input.Press(press.key, true);
-            continue;
-          }
+            !(imguiWindows && io.WantCaptureMouse) &&
+            PressHud(WindowInput::kMousePointer, static_cast<float>(e.button.x), static_cast<float>(e.button.y)))
+          continue;
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID && input.Holds(WindowInput::kMousePointer)) {
+          input.Drag(WindowInput::kMousePointer, HudPainter::ToLayout(*world_, static_cast<float>(e.motion.x),
+                                                                      static_cast<float>(e.motion.y), width(), height()));
+          continue;
         }
         break;
       case SDL_MOUSEBUTTONUP:
         if (swallowMouseUp_ && e.button.button == SDL_BUTTON_LEFT) {
           swallowMouseUp_ = false;
-          input.Press(mouseKey_, false);
-          mouseKey_ = KeyCode::None;
+          input.Release(WindowInput::kMousePointer);
           continue;
         }
         break;
-      case SDL_FINGERDOWN: {
+      case SDL_FINGERDOWN:
         // A touch on a HUD control presses it; elsewhere it drags the view.
-        if (startScreenShown_) break;
-        const HudPainter::Press press = parts_->hud.PressAt(*world_, e.tfinger.x * static_cast<float>(width()),
-                                                            e.tfinger.y * static_cast<float>(height()), width(), height());
-        if (press.taken) {
-          fingerKeys_.emplace_back(e.tfinger.fingerId, press.key);
-          input.Press(press.key, true);
+        if (!startScreenShown_ && PressHud(e.tfinger.fingerId, e.tfinger.x * static_cast<float>(width()),
+                                           e.tfinger.y * static_cast<float>(height())))
+          continue;
+        break;
+      case SDL_FINGERMOTION:
+        if (input.Holds(e.tfinger.fingerId)) {
+          input.Drag(e.tfinger.fingerId, HudPainter::ToLayout(*world_, e.tfinger.x * static_cast<float>(width()),
+                                                              e.tfinger.y * static_cast<float>(height()), width(), height()));
           continue;
         }
         break;
-      }
-      case SDL_FINGERUP: {
-        const auto held = std::find_if(fingerKeys_.begin(), fingerKeys_.end(),
-                                       [&](const auto& f) { return f.first == e.tfinger.fingerId; });
-        if (held != fingerKeys_.end()) {
-          input.Press(held->second, false);
-          fingerKeys_.erase(held);
-          continue;
-        }
+      case SDL_FINGERUP:
+        if (input.Release(e.tfinger.fingerId)) continue;
         break;
-      }
       default:
         break;
     }
@@ -323,6 +371,14 @@ void WindowClient::HandleEvents() {
     input.Handle(e);
   }
   SDL_SetRelativeMouseMode(locked && !paused_ && !startScreenShown_ && !options_.lockstep ? SDL_TRUE : SDL_FALSE);
+}
+
+bool WindowClient::PressHud(std::int64_t pointer, float x, float y) {
+  const HudPainter::Press press = parts_->hud.PressAt(*world_, x, y, width(), height());
+  if (!press.taken) return false;
+  if (pointer == WindowInput::kMousePointer) swallowMouseUp_ = true;
+  parts_->input->Hold(pointer, press.key, ButtonFromName(press.button), press.stick);
+  return true;
 }
 
 void WindowClient::Step() {

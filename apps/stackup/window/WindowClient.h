@@ -90,6 +90,13 @@ class WindowClient {
   // A left click at window pixels from the top-left.
   void PushClick(float x, float y);
   void PushMouseMotion(int dx, int dy);
+  // The left button going down or up at window pixels (a press held across frames).
+  void PushMouseButton(bool down, float x, float y);
+  // The pointer moving to window pixels (with the motion from where it was).
+  void PushMouseMove(float x, float y);
+  // A finger of the touch screen: down, moving to, or lifted at window pixels.
+  enum class Finger { Down, Move, Up };
+  void PushFinger(Finger phase, std::int64_t finger, float x, float y);
 
   World& world() { return *world_; }
   bool onStartScreen() const { return startScreenShown_; }
@@ -123,6 +130,9 @@ class WindowClient {
   void Step();
   void Draw();
   void SaveShot(const std::string& file);
+  // A press of `pointer` (a finger id, or the mouse's) at window pixels on the HUD: true when
+  // a control or a panel took it; what it holds stays held until the pointer lifts.
+  bool PressHud(std::int64_t pointer, float x, float y);
 
   std::unique_ptr<Pieces> parts_;
   std::unique_ptr<World> world_;
@@ -137,13 +147,13 @@ class WindowClient {
   bool captureNext_ = false;
   bool screenshotKey_ = false;
   bool swallowMouseUp_ = false;
-  KeyCode mouseKey_ = KeyCode::None;                 // touch key held by the pointer
-  std::vector<std::pair<std::int64_t, KeyCode>> fingerKeys_;  // touch keys held by fingers
   Capture capture_;
   FrameTimes times_;
   std::uint64_t steps_ = 0, frames_ = 0;
   double carried_ = 0;         // wall seconds not yet stepped
   std::uint64_t lastTicks_ = 0;
+  float pointerX_ = 0, pointerY_ = 0;  // where tests' pushed pointer events left the mouse
+  std::vector<std::pair<std::int64_t, std::pair<float, float>>> fingersAt_;  // tests' fingers
 };
 
 }  // namespace gl

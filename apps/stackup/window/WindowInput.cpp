@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/ui/TouchStick.h"
+
 namespace stackup::gl {
 
 KeyCode WindowInput::FromSdlKey(int k) {
@@ -80,14 +82,14 @@ bool WindowInput::Handle(const SDL_Event& e) {
       return true;
     }
     case SDL_FINGERDOWN:
-      touchLook_ = true;
+      lookFingers_.insert(e.tfinger.fingerId);
       return true;
     case SDL_FINGERUP:
-      touchLook_ = false;
+      lookFingers_.erase(e.tfinger.fingerId);
       return true;
     case SDL_FINGERMOTION:
-      // A drag on the screen (off the HUD's buttons) turns the view, as on a phone.
-      if (touchLook_) {
+      // A drag on the screen (off the HUD's controls) turns the view, as on a phone.
+      if (lookFingers_.count(e.tfinger.fingerId)) {
         lookX_ += e.tfinger.dx * 1000.0f * kLookPerPixel;
         lookY_ -= e.tfinger.dy * 1000.0f * kLookPerPixel;
       }
@@ -97,12 +99,45 @@ bool WindowInput::Handle(const SDL_Event& e) {
   }
 }
 
+void WindowInput::Hold(std::int64_t pointer, KeyCode key, std::optional<Button> button, TouchStick* stick) {
+  Release(pointer);
+  grips_.push_back({pointer, key, button, stick});
+  Press(key, true);
+  if (button) PressButton(*button, true);
+}
+
+bool WindowInput::Holds(std::int64_t pointer) const {
+  return std::any_of(grips_.begin(), grips_.end(), [&](const Grip& g) { return g.pointer == pointer; });
+}
+
+void WindowInput::Drag(std::int64_t pointer, const Vec2& layoutAt) {
+  for (Grip& g : grips_)
+    if (g.pointer == pointer)
+      if (TouchStick* stick = g.stick.get()) stick->Drag(layoutAt);
+}
+
+bool WindowInput::Release(std::int64_t pointer) {
+  const auto it = std::find_if(grips_.begin(), grips_.end(), [&](const Grip& g) { return g.pointer == pointer; });
+  if (it == grips_.end()) return false;
+  const Grip g = *it;
+  grips_.erase(it);
+  // Another finger on the same control keeps it held.
+  const auto stillHeld = [&](auto same) { return std::any_of(grips_.begin(), grips_.end(), same); };
+  if (g.key != KeyCode::None && !stillHeld([&](const Grip& o) { return o.key == g.key; })) Press(g.key, false);
+  if (g.button && !stillHeld([&](const Grip& o) { return o.button == g.button; })) PressButton(*g.button, false);
+  if (TouchStick* stick = g.stick.get()) stick->Release();
+  return true;
+}
+
 void WindowInput::ReleaseAll() {
+  for (const Grip& g : grips_)
+    if (TouchStick* stick = g.stick.get()) stick->Release();
+  grips_.clear();
+  lookFingers_.clear();
   held_.Clear();
   fresh_.Clear();
   releaseLater_.Clear();
   lookX_ = lookY_ = 0;
-  touchLook_ = false;
 }
 
 void WindowInput::Sample(double time, InputFrame& frame) {
@@ -112,8 +147,13 @@ void WindowInput::Sample(double time, InputFrame& frame) {
   auto axis = [&](KeyCode plus, KeyCode plusAlt, KeyCode minus, KeyCode minusAlt) {
     return static_cast<float>((held_.key(plus) || held_.key(plusAlt)) - (held_.key(minus) || held_.key(minusAlt)));
   };
-  const float h = axis(KeyCode::D, KeyCode::RightArrow, KeyCode::A, KeyCode::LeftArrow);
-  const float v = axis(KeyCode::W, KeyCode::UpArrow, KeyCode::S, KeyCode::DownArrow);
+  float h = axis(KeyCode::D, KeyCode::RightArrow, KeyCode::A, KeyCode::LeftArrow);
+  float v = axis(KeyCode::W, KeyCode::UpArrow, KeyCode::S, KeyCode::DownArrow);
+  for (const Grip& g : grips_)
+    if (const TouchStick* stick = g.stick.get()) {
+      h += stick->axes().x;
+      v += stick->axes().y;
+    }
   frame.SetAxis(Axis::Horizontal, std::clamp(frame.axis(Axis::Horizontal) + h, -1.0f, 1.0f));
   frame.SetAxis(Axis::Vertical, std::clamp(frame.axis(Axis::Vertical) + v, -1.0f, 1.0f));
   frame.SetAxis(Axis::MouseX, frame.axis(Axis::MouseX) + lookX_);

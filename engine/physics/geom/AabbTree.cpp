@@ -27,6 +27,7 @@ float Up(double v) {
 void AabbTree::Clear() {
   nodes_.clear();
   ids_.clear();
+  reach_ = 0;
 }
 
 void AabbTree::Build(std::vector<Item> items) {
@@ -36,6 +37,8 @@ void AabbTree::Build(std::vector<Item> items) {
   ids_.reserve(items.size());
   BuildRange(items, 0, static_cast<std::uint32_t>(items.size()));
   for (const Item& it : items) ids_.push_back(it.id);
+  for (int a = 0; a < 3; ++a)
+    reach_ = std::max({reach_, std::abs(static_cast<double>(nodes_[0].mn[a])), std::abs(static_cast<double>(nodes_[0].mx[a]))});
 }
 
 std::uint32_t AabbTree::BuildRange(std::vector<Item>& items, std::uint32_t first, std::uint32_t count) {
@@ -43,7 +46,9 @@ std::uint32_t AabbTree::BuildRange(std::vector<Item>& items, std::uint32_t first
   nodes_.emplace_back();
   DVec3 mn = items[first].mn, mx = items[first].mx;
   DVec3 cmn = (mn + mx) * 0.5, cmx = cmn;
+  std::uint32_t layers = 0;
   for (std::uint32_t i = first; i < first + count; ++i) {
+    layers |= items[i].layers;
     mn = Min(mn, items[i].mn);
     mx = Max(mx, items[i].mx);
     const DVec3 c = (items[i].mn + items[i].mx) * 0.5;
@@ -54,6 +59,7 @@ std::uint32_t AabbTree::BuildRange(std::vector<Item>& items, std::uint32_t first
     nodes_[index].mn[a] = Down(mn[a]);
     nodes_[index].mx[a] = Up(mx[a]);
   }
+  nodes_[index].layers = layers;
   if (count <= kLeafSize) {
     nodes_[index].first = first;  // items keep their order, so ids_ can be filled afterwards
     nodes_[index].count = count;

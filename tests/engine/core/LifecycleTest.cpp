@@ -66,6 +66,33 @@ TEST_F(LifecycleTest, UpdatesRunInCreationOrderAndNewcomersWaitAFrame) {
   EXPECT_EQ(log.Of("Start"), (std::vector<std::string>{"c"}));
 }
 
+TEST_F(LifecycleTest, DestroysAnywhereInTheListsKeepCreationOrder) {
+  // Holes at the front, in the middle and at the end, in one frame and over several.
+  const char* names[] = {"a", "b", "c", "d", "e", "f", "g"};
+  for (const char* n : names) world.CreateObject(n).AddComponent<Probe>(log, n);
+  Frames(1);
+  const auto names_now = [&] {
+    std::vector<std::string> out;
+    for (const auto& o : world.objects()) out.push_back(o ? o->name() : "(hole)");
+    return out;
+  };
+  world.Destroy(*world.Find("g"));
+  world.Destroy(*world.Find("d"));
+  Frames(1);
+  EXPECT_EQ(names_now(), (std::vector<std::string>{"a", "b", "c", "e", "f"}));
+  world.Destroy(*world.Find("a"));
+  Frames(1);
+  EXPECT_EQ(names_now(), (std::vector<std::string>{"b", "c", "e", "f"}));
+  world.CreateObject("h").AddComponent<Probe>(log, "h");
+  world.Destroy(*world.Find("f"));
+  Frames(1);
+  log.calls.clear();
+  Frames(1);
+  EXPECT_EQ(names_now(), (std::vector<std::string>{"b", "c", "e", "h"}));
+  EXPECT_EQ(log.Of("Update"), (std::vector<std::string>{"b", "c", "e", "h"}));
+  EXPECT_EQ(log.Of("LateUpdate"), (std::vector<std::string>{"b", "c", "e", "h"}));
+}
+
 TEST_F(LifecycleTest, DeactivationDisablesChildrenAndReactivationDoesNotRestart) {
   GameObject& parent = world.CreateObject("parent");
   GameObject& child = world.CreateObject("child", &parent.transform());

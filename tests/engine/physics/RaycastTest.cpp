@@ -321,3 +321,45 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace stackup::test
+
+namespace stackup::test {
+namespace {
+
+struct LayerScene final : PhysicsTest {
+  void TestBody() override {}
+};
+
+// The query trees skip branches by layer: an object that changes layer after they were built
+// is found under its new layer at once, and no longer under its old one.
+TEST(PhysicsLayers, AnObjectThatChangesLayerIsFoundUnderItsNewLayer) {
+  struct Case {
+    const char* name;
+    bool still;
+  };
+  for (const Case c : {Case{"still scenery", true}, Case{"moved scenery", false}}) {
+    SCOPED_TRACE(c.name);
+    LayerScene t;
+    for (int i = 0; i < 40; ++i) t.Box("filler", {static_cast<float>(i) * 3.0f - 60, 0, 10}, {1, 1, 1}, {}, 1);
+    BoxCollider& target = t.Box("target", {0, 0, 5}, {1, 1, 1}, {}, 3);
+    t.Steps(c.still ? 12 : 1);
+    if (!c.still) {
+      target.transform().SetPosition({0, 0, 4});
+      t.Steps(1);
+    }
+    const auto rayFinds = [&](int layer) {
+      const auto hit = t.physics.Raycast({0, 0, 0}, {0, 0, 1}, 20, 1u << layer);
+      return hit && hit->collider == &target;
+    };
+    const auto overlapFinds = [&](int layer) { return t.physics.CheckSphere({0, 0, 4.5f}, 0.6f, 1u << layer); };
+    ASSERT_TRUE(rayFinds(3));
+    ASSERT_TRUE(overlapFinds(3));
+    target.gameObject().SetLayer(5);
+    EXPECT_TRUE(rayFinds(5));
+    EXPECT_TRUE(overlapFinds(5));
+    EXPECT_FALSE(rayFinds(3));
+    EXPECT_FALSE(overlapFinds(3));
+  }
+}
+
+}  // namespace
+}  // namespace stackup::test

@@ -193,6 +193,12 @@ TEST(MissionSceneLayout, TheShippedConfigurationReads) {
   };
   EXPECT_TRUE(apart(floor, walls));
   EXPECT_TRUE(apart(walls, panels));
+  // The built-in touch HUD (used when the file does not read) is the shipped one.
+  for (std::size_t i = 0; i < config.touchHud.size(); ++i) {
+    EXPECT_EQ(config.touchHud[i].position, kBuiltInTouchHud[i].position) << Settings::kLayoutOrder[i];
+    EXPECT_EQ(config.touchHud[i].size, kBuiltInTouchHud[i].size) << Settings::kLayoutOrder[i];
+    EXPECT_EQ(config.touchHud[i].scale, kBuiltInTouchHud[i].scale) << Settings::kLayoutOrder[i];
+  }
 }
 
 struct BadConfig {
@@ -236,7 +242,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 "stagingRoom.looks.barrels: unknown surface \"barrels\""},
                       BadConfig{"GlossOutOfRange", "\"gloss\": 0.35", "\"gloss\": 1.5", "stagingRoom.looks.floor.gloss"},
                       BadConfig{"SurfaceWithoutColour", "\"lamp\": { \"color\": [1, 0.97, 0.88] }", "\"lamp\": { \"gloss\": 0 }",
-                                "stagingRoom.looks.lamp: missing key \"color\""}),
+                                "stagingRoom.looks.lamp: missing key \"color\""},
+                      BadConfig{"TouchElementMissing", "\"Aim\":", "\"Aimed\":", "touchHud: missing key \"Aim\""},
+                      BadConfig{"TouchElementFlat", "\"size\": [220, 220]", "\"size\": [220, 0]",
+                                "touchHud.Attack.size: expected [width, height], both above 0"},
+                      BadConfig{"TouchElementOffPlane", "\"position\": [1520, 340]", "\"position\": [1520, 340, 2]",
+                                "touchHud.Reload.position: expected [x, y]"},
+                      BadConfig{"TouchElementUnscaled", "\"size\": [150, 150], \"scale\": 1 },\n    \"Attack\"",
+                                "\"size\": [150, 150], \"scale\": 0 },\n    \"Attack\"", "touchHud.Grapple.scale"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -145,6 +145,36 @@ TEST_F(AreaEffectsTest, HostilesInRangeTurnTowardTheNoise) {
   EXPECT_EQ(far.LookPos, (Vec3{19, 1, 0}));
 }
 
+TEST_F(AreaEffectsTest, ANoiseReachesHostilesByTheirOwnColliders) {
+  // The noise is at (2, 1, 0) with a reach of 5: a collider whose face is at x = 7 touches it.
+  struct Case {
+    const char* name;
+    float x;
+    bool trigger, disabled, onChild, heard;
+  };
+  const Case cases[] = {
+      {"face exactly at the reach", 7.25f, false, false, false, true},
+      {"face just past the reach", 7.25f + 1.0f / 64, false, false, false, false},
+      {"only a trigger in reach", 4.0f, true, false, false, false},
+      {"collider switched off", 4.0f, false, true, false, false},
+      {"collider on a child without a controller", 4.0f, false, false, true, false},
+  };
+  std::vector<EnemyAI*> hostiles;
+  for (const Case& c : cases) {
+    GameObject& root = world.CreateObject(c.name);
+    root.transform().SetPosition({c.x, 1, 0});
+    GameObject& holder = c.onChild ? world.CreateObject("body", &root.transform()) : root;
+    holder.SetLayer(world.layers().NameToLayer("EnemyMainCol"));
+    auto& box = holder.AddComponent<BoxCollider>(Vec3{}, Vec3{0.5f, 1.8f, 0.5f});
+    box.SetIsTrigger(c.trigger);
+    box.SetEnabled(!c.disabled);
+    hostiles.push_back(&root.AddComponent<EnemyAI>());
+  }
+  Settle();
+  Source(*this, {2, 1, 0}).SoundAlert(5.0f);
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(hostiles[i]->IsLookingAt, cases[i].heard) << cases[i].name;
+}
+
 // How far the player's main camera shaker moves in the first frame of a shake from `distance`.
 float ShakeOffsetAt(float distance) {
   PlayerScene s;

@@ -1,0 +1,43 @@
+#pragma once
+// A short ray that steps along one straight line, frame after frame: a tracer's look-ahead.
+// The still scenery along the whole line is gathered once; each step then tests only the
+// gathered colliders near its stretch of the line and searches what moves. The answer of
+// PhysicsWorld::RaycastAlong is the answer Raycast gives for the same ray: the probe gathers
+// again whenever the still scenery changed, the direction or the mask changed or the ray left
+// the line.
+// Held by the caller (one per tracer), reused flight after flight.
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/geom/DVec3.h"
+
+namespace stackup {
+
+class RayProbe {
+ public:
+  // `reach`: how far along the line, from where the probe first gathers, later rays will
+  // still go (a tracer's whole flight). Gathering covers at least each ray's own length.
+  explicit RayProbe(float reach = 0) : reach_(reach) {}
+  void SetReach(float reach) { reach_ = reach; }
+
+  // How many times the still scenery was gathered (for tests and benchmarks).
+  std::uint64_t gathers() const { return gathers_; }
+
+ private:
+  friend class PhysicsWorld;
+  struct Candidate {
+    std::uint32_t collider;
+    double enter, leave;  // along the line, from origin_
+  };
+  float reach_;
+  const void* owner_ = nullptr;  // the physics the candidates belong to
+  std::uint64_t revision_ = 0;   // of that physics' still scenery; 0: nothing gathered
+  std::uint32_t layers_ = 0;     // the mask gathered for
+  geom::DVec3 origin_, unit_;
+  float directionX_ = 0, directionY_ = 0, directionZ_ = 0;  // as given, compared exactly
+  double length_ = 0;
+  std::vector<Candidate> candidates_;  // by `enter`
+  std::uint64_t gathers_ = 0;
+};
+
+}  // namespace stackup
