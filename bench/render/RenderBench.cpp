@@ -17,7 +17,12 @@
 #include "apps/stackup/window/WindowClient.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "game/equipment/GunTemplates.h"
 #include "game/mission/MapTable.h"
+#include "game/shared/SimplePool.h"
 
 namespace stackup {
 namespace {
@@ -80,6 +85,59 @@ void BM_DrawFoodCourt(benchmark::State& state) {
   state.counters["game_to_draw"] = draw > 0 ? game / draw : 0;
 }
 BENCHMARK(BM_DrawFoodCourt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+// The same view in a firefight: ten shots a second, each a muzzle flash at the gun and an
+// impact (bullet hole, sparks, dust) on the wall ahead, from the scene's own effect pool, and
+// a hit on a body (blood) every half second.
+void BM_DrawFoodCourtShooting(benchmark::State& state) {
+  auto client = OpenOnTheMap(state);
+  if (!client) return;
+  World& world = client->world();
+  const Camera* eye = world.Get<RenderSystem>()->mainCamera();
+  if (!eye) {
+    state.SkipWithError("no main camera");
+    return;
+  }
+  double game = 0, draw = 0, calls = 0;
+  std::uint64_t frame = 0;
+  for (auto _ : state) {
+    const Transform& t = eye->transform();
+    if (frame % 6 == 0) {
+      if (GameObject* flash = SimplePool::GiveObj(world, 1)) {
+        flash->transform().SetPositionAndRotation(t.position() + t.forward() * 0.6f - t.up() * 0.12f + t.right() * 0.1f,
+                                                  t.rotation());
+        flash->SetActive(true);
+      }
+      if (GameObject* impact = SimplePool::GiveObj(world, 2)) {
+        const float spread = static_cast<float>(frame % 36) / 36.0f - 0.5f;
+        impact->transform().SetPositionAndRotation(t.position() + t.forward() * 6.0f + t.right() * spread,
+                                                   Quat::LookRotation(-t.forward()));
+        impact->SetActive(true);
+      }
+    }
+    if (frame % 30 == 0) world.Instantiate(kBloodTemplate, t.position() + t.forward() * 5.0f, Quat::LookRotation(-t.forward()));
+    ++frame;
+    const auto start = std::chrono::steady_clock::now();
+    client->Frame();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const gl::FrameTimes& times = client->times();
+    game += times.game;
+    draw += ms - times.game - times.events;
+    calls += client->renderStats().drawCalls;
+  }
+  std::size_t live = 0;
+  for (const auto& o : world.objects())
+    for (const auto& c : o->components())
+      if (const auto* p = dynamic_cast<const ParticleSystem*>(c.get()); p && p->isActiveAndEnabled())
+        live += static_cast<std::size_t>(p->particleCount());
+  const double n = static_cast<double>(state.iterations());
+  state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+  state.counters["draw_calls"] = calls / n;
+  state.counters["game_ms"] = game / n;
+  state.counters["draw_ms"] = draw / n;
+  state.counters["live_particles"] = static_cast<double>(live);
+}
+BENCHMARK(BM_DrawFoodCourtShooting)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace
 }  // namespace stackup

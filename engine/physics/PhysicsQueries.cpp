@@ -67,30 +67,9 @@ bool Eligible(const Impl::ColliderRec& r, std::uint32_t mask, QueryTriggers trig
   return (mask >> r.object_->layer()) & 1u;
 }
 
-// Where the segment o + d t (0 <= t <= limit) runs through the box grown by `inflate`.
-bool RaySpan(const DVec3& o, const DVec3& d, double inflate, double limit, const DVec3& mn, const DVec3& mx,
-             double& enter, double& leave) {
-  double t0 = 0, t1 = limit;
-  for (int a = 0; a < 3; ++a) {
-    const double lo = mn[a] - inflate, hi = mx[a] + inflate;
-    if (d[a] == 0) {
-      if (o[a] < lo || o[a] > hi) return false;
-      continue;
-    }
-    double ta = (lo - o[a]) / d[a], tb = (hi - o[a]) / d[a];
-    if (ta > tb) std::swap(ta, tb);
-    t0 = std::max(t0, ta);
-    t1 = std::min(t1, tb);
-    if (t0 > t1) return false;
-  }
-  enter = t0;
-  leave = t1;
-  return true;
-}
-
 bool RayTouchesBox(const DVec3& o, const DVec3& d, double inflate, double limit, const DVec3& mn, const DVec3& mx) {
   double enter, leave;
-  return RaySpan(o, d, inflate, limit, mn, mx, enter, leave);
+  return geom::SegmentSpan(o, d, inflate, limit, mn, mx, enter, leave);
 }
 
 bool BoxesTouch(const DVec3& a0, const DVec3& a1, const DVec3& b0, const DVec3& b1) {
@@ -266,7 +245,7 @@ std::optional<RaycastHit> PhysicsWorld::RaycastAlong(RayProbe& probe, const Vec3
         [&](std::uint32_t c, double l) {
           const auto& r = m.colliders[c];
           double enter, leave;
-          if (r.still && RaySpan(o, d, grow, reach, r.mn, r.mx, enter, leave))
+          if (r.still && geom::SegmentSpan(o, d, grow, reach, r.mn, r.mx, enter, leave))
             probe.candidates_.push_back({c, enter, leave});
           return l;
         },

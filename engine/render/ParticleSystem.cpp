@@ -2,15 +2,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/RenderSystem.h"
 
 namespace stackup {
 
+namespace {
+
+constexpr float kGravity = 9.81f;
+// Ages are summed frame by frame in floats: a particle whose age is within this of its
+// lifetime has reached it, so a 0.5 s particle stepped at 60 Hz dies on frame 30, not 31.
+constexpr float kAgeTolerance = 1e-4f;
+
+Color Mix(const Color& a, const Color& b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+}  // namespace
+
 void ParticleSystem::OnEnable() {
   if (RenderSystem* r = world().Get<RenderSystem>()) r->AddParticles(*this);
+  if (seededFor_ != this) {
+    // Systems enabled in the same order get the same sources on every run.
+    const std::uint64_t place = systemIndex_ == static_cast<std::size_t>(-1) ? 0 : systemIndex_ + 1;
+    random_.Seed(seed * 0x9E3779B97F4A7C15ull ^ (place + 1) * 0xBF58476D1CE4E5B9ull);
+    seededFor_ = this;
+  }
   if (playOnAwake) PlaySelf();
 }
 
@@ -41,16 +62,69 @@ void ParticleSystem::StopSelf(bool clear) {
   if (clear) particles_.clear();
 }
 
+Particle ParticleSystem::Born() {
+  const Transform& t = transform();
+  Particle p;
+  // A direction within the cone about +z, even over the cap's area.
+  const float spread = std::clamp(spreadAngle, 0.0f, 180.0f) * mathf::kDeg2Rad;
+  const float cosTheta = 1.0f - random_.Value() * (1.0f - std::cos(spread));
+  const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
+  const float phi = random_.Value() * 2.0f * mathf::kPi;
+  const Vec3 local{sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta};
+  const float variation = std::clamp(speedVariation, 0.0f, 1.0f);
+  const float speed = startSpeed * (1.0f + variation * (2.0f * random_.Value() - 1.0f));
+  p.velocity = t.rotation() * local * speed;
+  p.position = t.position();
+  if (startRadius > 0.0f) p.position += random_.InsideUnitSphere() * startRadius;
+  p.size = startSize;
+  p.color = startColor;
+  p.age = 0.0f;
+  p.lifetime = startLifetime;
+  return p;
+}
+
 void ParticleSystem::Emit(int count) {
-  const int room = std::max(0, maxParticles - particleCount());
-  particles_.insert(particles_.end(), static_cast<std::size_t>(std::clamp(count, 0, room)), startLifetime);
+  if (count <= 0) return;
+  const std::size_t capacity = static_cast<std::size_t>(std::max(0, maxParticles));
+  // The store is reserved once (again only if the capacity was raised), never per frame.
+  if (particles_.capacity() < capacity) particles_.reserve(capacity);
+  const std::size_t room = capacity > particles_.size() ? capacity - particles_.size() : 0;
+  const std::size_t born = std::min(room, static_cast<std::size_t>(count));
+  for (std::size_t i = 0; i < born; ++i) particles_.push_back(Born());
+  const std::size_t lost = static_cast<std::size_t>(count) - born;
+  if (lost == 0) return;
+  dropped_ += lost;
+  if (!toldFull_) {
+    toldFull_ = true;
+    world().log().Warn("Particles of \"" + gameObject().name() + "\": all " + std::to_string(capacity) +
+                       " in use; new ones are dropped");
+  }
+}
+
+void ParticleSystem::Move(float dt) {
+  const float fall = kGravity * gravityModifier * dt;
+  const float keep = std::max(0.0f, 1.0f - drag * dt);
+  for (std::size_t i = 0; i < particles_.size();) {
+    Particle& p = particles_[i];
+    p.age += dt;
+    if (p.age + kAgeTolerance >= p.lifetime) {
+      p = particles_.back();  // order does not matter: swap the last one in
+      particles_.pop_back();
+      continue;
+    }
+    p.velocity.y -= fall;
+    p.velocity *= keep;
+    p.position += p.velocity * dt;
+    const float life = p.age / p.lifetime;
+    p.size = startSize + (endSize - startSize) * life;
+    p.color = Mix(startColor, endColor, life);
+    ++i;
+  }
 }
 
 void ParticleSystem::Advance(float dt) {
   float left = std::max(0.0f, dt) * std::max(0.0f, simulationSpeed);
-  for (float& p : particles_) p -= left;
-  particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](float p) { return p <= 0.0f; }),
-                   particles_.end());
+  Move(left);
   // Emission, cycle by cycle, so a long step still restarts a looping cycle with its burst.
   while (emitting_ && left > 0.0f) {
     const float step = std::min(left, std::max(0.0f, duration - time_));

@@ -1,11 +1,17 @@
 #pragma once
-// An effect that emits short-lived particles. Headless only the counts are simulated:
-// particles born at the emission rate (plus a burst at the start of each cycle) that live
-// `startLifetime` seconds, so "is the effect still going" reads true. The RenderSystem
-// steps every enabled system on game time × simulationSpeed.
+// An effect that emits short-lived particles: born at the emission rate (plus a burst at the
+// start of each cycle) at the object's position, flying off along its forward axis within a
+// cone, pulled by gravity, growing or shrinking and changing colour over their life, gone
+// after `startLifetime` seconds. Particles live in world space in a store of `maxParticles`
+// reserved once, so a frame allocates nothing; births beyond it are dropped (and logged once).
+// The RenderSystem steps every enabled system on game time × simulationSpeed. Each system
+// draws from its own seeded random source, so effects never disturb the game's draws.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Random.h"
+#include "engine/render/Particle.h"
 
 namespace stackup {
 
@@ -19,6 +25,23 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
   int maxParticles = 1000;     // births beyond this many alive are dropped
   float simulationSpeed = 1.0f;
   bool playOnAwake = true;     // Play each time the component becomes enabled
+
+  // Birth: speed along the object's forward axis, spread within a cone of `spreadAngle`
+  // degrees about it (180 flies every way), from a random point within `startRadius`.
+  float startSpeed = 1.0f;        // metres per second
+  float speedVariation = 0.0f;    // 0..1: each particle's speed is startSpeed × (1 ± this)
+  float spreadAngle = 25.0f;      // degrees from the forward axis
+  float startRadius = 0.0f;       // metres
+  // Over life: gravity (× 9.81 m/s² down; negative rises), air drag, size and colour,
+  // each from its start to its end value.
+  float gravityModifier = 0.0f;
+  float drag = 0.0f;              // fraction of speed lost per second
+  float startSize = 0.1f;         // metres across
+  float endSize = 0.1f;
+  Color startColor{1, 1, 1, 1};
+  Color endColor{1, 1, 1, 0};
+  ParticleBlend blend = ParticleBlend::Alpha;
+  std::uint64_t seed = 1;         // mixed with the system's place in the World
 
   void OnEnable() override;
   void OnDisable() override;
@@ -38,6 +61,10 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
   bool isEmitting() const { return emitting_; }
   bool isStopped() const { return !isPlaying(); }
   int particleCount() const { return static_cast<int>(particles_.size()); }
+  // The live particles, in no particular order.
+  const std::vector<Particle>& particles() const { return particles_; }
+  // Births dropped because the store was full, since the component was made.
+  std::uint64_t droppedCount() const { return dropped_; }
   // Seconds into the current cycle.
   float time() const { return time_; }
 
@@ -48,11 +75,17 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
   friend class RenderSystem;
   void PlaySelf();
   void StopSelf(bool clear);
+  void Move(float dt);
+  Particle Born();
 
-  std::vector<float> particles_;  // seconds each has left
+  std::vector<Particle> particles_;
   float time_ = 0.0f;
   float toEmit_ = 0.0f;  // fractional births carried between steps
   bool emitting_ = false;
+  std::uint64_t dropped_ = 0;
+  bool toldFull_ = false;
+  Random random_;
+  const ParticleSystem* seededFor_ = nullptr;  // a copy seeds its own source
   std::size_t systemIndex_ = static_cast<std::size_t>(-1);
 };
 

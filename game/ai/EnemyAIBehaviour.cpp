@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/ai/DetectObsParent.h"
 #include "game/ai/EnemyAI.h"
 #include "game/ai/HostileNet.h"
@@ -154,6 +155,9 @@ void EnemyAI::ReloadAnim() { Send("ReloadAnimRPC", net::RpcTarget::ToAll); }
 
 void EnemyAI::ShootAnimRPC() {
   if (Animator* a = anim.get()) a->Play("Shoot", 0, 0.01f);
+  // Every peer sees the shot's flash at the muzzle.
+  if (GameObject* m = muzzle.get(); m && !IsMelee)
+    if (ParticleSystem* flash = m->GetComponent<ParticleSystem>()) flash->Play();
 }
 
 void EnemyAI::ReloadAnimRPC() {

@@ -14,6 +14,7 @@
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/ai/BulletScript.h"
 #include "game/ai/DetectObsParent.h"
 #include "game/ai/EnemyAI.h"
@@ -25,6 +26,7 @@
 #include "game/ai/EnemyLinecast.h"
 #include "game/ai/EnemyRagdoll.h"
 #include "game/ai/HostileKinds.h"
+#include "game/shared/EffectParticles.h"
 #include "game/shared/SoundManager.h"
 #include "net/anim/NetworkAnimatorSync.h"
 #include "net/client/NetworkTransformSync.h"
@@ -253,6 +255,7 @@ GameObject& BuildHostile(World& w, std::shared_ptr<const HostileKindTable> table
 
   ai.head = &Child(w, root, "Head", {0, 1.65f, 0.1f});
   ai.muzzle = &Child(w, root, "Muzzle", {0.2f, 1.4f, 0.5f});
+  AddMuzzleFlashParticles(*ai.muzzle).playOnAwake = false;  // each shot plays it (ShootAnimRPC)
 
   // Eyes: a near box round the hostile and a long one ahead of it.
   GameObject& eyes = Child(w, root, "Eyes");

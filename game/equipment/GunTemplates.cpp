@@ -25,6 +25,7 @@
 #include "game/equipment/ImpactScript.h"
 #include "game/equipment/WeaponManager.h"
 #include "game/player/SoundCamshakeRadius.h"
+#include "game/shared/EffectParticles.h"
 #include "game/shared/SimplePool.h"
 
 namespace stackup {
@@ -54,7 +55,7 @@ GameObject& Child(World& world, GameObject& parent, std::string name, const Vec3
   return o;
 }
 
-Renderer& ModelPart(GameObject& o, const Vec3& center, const Vec3& size, const Color& color, float gloss) {
+Renderer& ModelPart(GameObject& o, const Vec3& center, const Vec3& size, const Color& color, float gloss = 0) {
   auto material = std::make_shared<Material>(o.name());
   material->SetColor("_Color", color);
   material->SetFloat("_Glossiness", gloss);
@@ -179,7 +180,7 @@ void RegisterGunEffectTemplates(World& world, const GunTable& table) {
   });
   t.Register(std::string(kMuzzleFlashTemplate), [](World& w) -> GameObject& {
     GameObject& o = w.CreateObject("MuzzleFlash");
-    o.AddComponent<Renderer>();
+    AddMuzzleFlashParticles(o);
     auto& timer = o.AddComponent<DestroyIn>();
     timer.Timer = 0.05f;  // three frames of light
     timer.DeactivateInstead = true;
@@ -187,7 +188,8 @@ void RegisterGunEffectTemplates(World& world, const GunTable& table) {
   });
   t.Register(std::string(kImpactTemplate), [](World& w) -> GameObject& {
     GameObject& o = w.CreateObject("Impact");
-    o.AddComponent<Renderer>();
+    ModelPart(o, {0, 0, 0.002f}, {0.05f, 0.05f, 0.004f}, {0.08f, 0.07f, 0.06f, 1});  // the bullet hole
+    AddImpactParticles(o);
     auto& source = o.AddComponent<AudioSource>();
     source.playOnAwake = false;
     source.spatialBlend = 1.0f;
@@ -211,7 +213,7 @@ void RegisterGunEffectTemplates(World& world, const GunTable& table) {
   });
   t.Register(std::string(kBloodTemplate), [](World& w) -> GameObject& {
     GameObject& o = w.CreateObject("BloodImpact");
-    o.AddComponent<Renderer>();
+    AddBloodParticles(o);
     o.AddComponent<DestroyIn>().Timer = 2.0f;
     return o;
   });

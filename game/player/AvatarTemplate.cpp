@@ -12,7 +12,6 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/RectTransform.h"
@@ -21,6 +20,7 @@
 #include "game/player/NameTag.h"
 #include "game/player/PlayerGFX.h"
 #include "game/player/PlayerHolder.h"
+#include "game/shared/EffectParticles.h"
 #include "net/anim/NetworkAnimatorSync.h"
 #include "net/client/NetworkTransformSync.h"
 #include "net/client/NetworkView.h"
@@ -127,7 +127,7 @@ GameObject& BuildPlayerAvatar(World& world, const PlayerValues& v, const AvatarV
   gfx.RiotShieldCollider = &shield;
 
   GameObject& adrenaline = Child(world, root, "Adrenaline_Revive");
-  adrenaline.AddComponent<ParticleSystem>();
+  AddAdrenalineParticles(adrenaline);
   adrenaline.SetActive(false);
   gfx.Adrenaline_Revive = &adrenaline;
 

@@ -129,13 +129,7 @@ void HudPainter::Paint(World& world, int width, int height, const std::vector<Sc
       list.AddRectFilled(a, {a.x + (b.x - a.x) * fill, b.y}, ToImColor(image->color, alpha), 6.0f);
       // Buttons get an edge, so a white button on a white panel still reads as one.
       if (o.GetComponent<Button>()) list.AddRect(a, b, ToImColor({0.2f, 0.22f, 0.28f, 0.55f}, alpha), 6.0f, 0, 2.0f);
-      // Icons have no pictures yet: their name stands in, small, at the bottom.
-      if (!image->sprite.empty()) {
-        const std::string& sprite = image->sprite;
-        const std::string name = sprite.substr(sprite.find_last_of('/') == std::string::npos ? 0 : sprite.find_last_of('/') + 1);
-        Label(list, font_, std::max(10.0f, 22.0f * s.sy), {(a.x + b.x) * 0.5f, b.y - 14.0f * s.sy}, name,
-              {0.15f, 0.15f, 0.2f, 1}, alpha, w, h);
-      }
+      if (!image->sprite.empty()) icons_.Paint(list, image->sprite, a, b, image->color, alpha, world.log(), font_);
     }
     if (const TouchStick* stick = o.GetComponent<TouchStick>(); stick && stick->isActiveAndEnabled())
       PaintStick(list, *stick, s, alpha);

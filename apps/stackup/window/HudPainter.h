@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/stackup/window/IconPainter.h"
 #include "apps/stackup/window/SceneRenderer.h"
 #include "engine/input/KeyCode.h"
 #include "engine/math/Vec2.h"
@@ -46,11 +47,13 @@ class HudPainter {
   static Vec2 ToLayout(const World& world, float x, float y, int width, int height);
   // Labels painted in the last frame (tests read the HUD's texts from here).
   int labelsPainted() const { return labels_; }
+  const IconPainter& icons() const { return icons_; }
 
  private:
   ImFont* font_ = nullptr;
   float fontPixels_ = 13;
   int labels_ = 0;
+  IconPainter icons_;
 };
 
 }  // namespace gl

@@ -245,15 +245,6 @@ Color LayerColor(int layer) {
   return kPalette[static_cast<std::size_t>(layer) % std::size(kPalette)];
 }
 
-std::uint32_t Hash(std::uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352du;
-  x ^= x >> 15;
-  x *= 0x846ca68bu;
-  x ^= x >> 16;
-  return x;
-}
-
 }  // namespace
 
 struct SceneRenderer::Scan {
@@ -289,6 +280,7 @@ bool SceneRenderer::Init(std::string& error) {
   sphere_.Upload(UnitSphere());
   cylinder_.Upload(UnitCylinder());
   glGenVertexArrays(1, &skyVao_);
+  if (!particles_.Init(error)) return false;
   return passes_.Init(error);
 }
 
@@ -569,7 +561,7 @@ void SceneRenderer::DrawCamera(World& world, const Scan& scan, const Mat4& viewP
     ++stats_.drawCalls;
   }
 
-  // Ribbons facing the eye for lines, and a puff of small cubes for each live effect, unlit.
+  // Ribbons facing the eye for lines, unlit.
   MeshData stream;
   for (const LineRenderer* line : scan.lines) {
     const auto& points = line->positions();
@@ -596,21 +588,6 @@ void SceneRenderer::DrawCamera(World& world, const Scan& scan, const Mat4& viewP
       for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u}) stream.indices.push_back(base + k);
     }
   }
-  const MeshData cube = UnitBox();
-  for (const ParticleSystem* p : scan.particles) {
-    const Vec3 origin = p->transform().position();
-    const int shown = std::min(p->particleCount(), 48);
-    for (int i = 0; i < shown; ++i) {
-      const std::uint32_t h = Hash(static_cast<std::uint32_t>(i) * 2654435761u + static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)));
-      const Vec3 offset{static_cast<float>(h & 255) / 255.0f - 0.5f, static_cast<float>((h >> 8) & 255) / 255.0f,
-                        static_cast<float>((h >> 16) & 255) / 255.0f - 0.5f};
-      const float size = 0.04f + 0.04f * static_cast<float>((h >> 24) & 15) / 15.0f;
-      const Vec3 centre = origin + offset * (0.3f + 0.1f * p->time());
-      const auto base = static_cast<std::uint32_t>(stream.vertices.size());
-      for (const Vertex& v : cube.vertices) stream.vertices.push_back({centre + v.position * size, v.normal, {0.85f, 0.82f, 0.75f, 1}});
-      for (std::uint32_t k : cube.indices) stream.indices.push_back(base + k);
-    }
-  }
   if (!stream.indices.empty()) {
     stream_.Upload(stream);
     glUniform1i(lit_.Uniform("uUnlit"), 1);
@@ -628,6 +605,7 @@ void SceneRenderer::DrawCamera(World& world, const Scan& scan, const Mat4& viewP
     glDepthMask(GL_TRUE);
   }
   glDisable(GL_BLEND);
+  stats_.drawCalls += particles_.Draw(scan.particles, viewProj, eye);
 }
 
 void SceneRenderer::Draw(World& world, int width, int height) {

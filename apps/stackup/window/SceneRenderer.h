@@ -3,11 +3,12 @@
 // their mesh bounds with their material colour (still ones batched), capsule, sphere and box
 // colliders that have no Renderer as plain shapes (characters and ragdolls as posed figures,
 // see FigureRenderer; markers on layers that collide with nothing not at all), LineRenderers
-// as ribbons, particle systems as puffs; lit by the enabled Lights, under the scene's ambient
-// light, sky and fog, through every enabled Camera (its field of view, planes and viewport
-// rectangle, in depth order). What the main camera carries (the gun and hands) is drawn by the
-// camera that hangs under it, over the view; the sun's shadows come from a shadow map when the
-// quality level has shadows. 3D texts come back as screen labels for the HUD painter.
+// as ribbons, particles as sprites facing the eye (see ParticleRenderer); lit by the enabled
+// Lights, under the scene's ambient light, sky and fog, through every enabled Camera (its field
+// of view, planes and viewport rectangle, in depth order). What the main camera carries (the
+// gun and hands) is drawn by the camera that hangs under it, over the view; the sun's shadows
+// come from a shadow map when the quality level has shadows. 3D texts come back as screen
+// labels for the HUD painter.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "apps/stackup/window/GlMath.h"
 #include "apps/stackup/window/GlProgram.h"
 #include "apps/stackup/window/ImagePasses.h"
+#include "apps/stackup/window/ParticleRenderer.h"
 #include "apps/stackup/window/PrimitiveMeshes.h"
 #include "apps/stackup/window/ShadowPass.h"
 #include "apps/stackup/window/StaticBatch.h"
@@ -93,6 +95,7 @@ class SceneRenderer {
   StaticBatch batch_;
   FigureRenderer figures_;
   ImagePasses passes_;
+  ParticleRenderer particles_;
   std::unordered_map<const Renderer*, Track> tracks_;
   std::uint64_t frame_ = 0;
   std::uint64_t batchVersion_ = 0;  // counts the batch's rebuilds: the kept shadow map follows it

@@ -169,6 +169,7 @@ float WindowClient::startButtonX() const { return parts_->start.startX(); }
 float WindowClient::startButtonY() const { return parts_->start.startY(); }
 const RenderStats& WindowClient::renderStats() const { return parts_->scene.stats(); }
 int WindowClient::hudLabels() const { return parts_->hud.labelsPainted(); }
+const IconPainter& WindowClient::hudIcons() const { return parts_->hud.icons(); }
 bool WindowClient::audioOpen() const { return parts_->audio.open(); }
 std::size_t WindowClient::soundsStarted() const { return parts_->audio.started(); }
 std::size_t WindowClient::loopingSounds() const { return parts_->audio.loops(); }
@@ -220,17 +221,8 @@ void WindowClient::PushKey(KeyCode key, bool down) {
 void WindowClient::PushClick(float x, float y) {
   // The pointer goes there first: ImGui reads where it is, the HUD where the click says.
   SDL_WarpMouseInWindow(parts_->window->sdl(), static_cast<int>(x), static_cast<int>(y));
-  for (const bool down : {true, false}) {
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = SDL_GetWindowID(parts_->window->sdl());
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = static_cast<int>(x);
-    e.button.y = static_cast<int>(y);
-    SDL_PushEvent(&e);
-  }
+  PushMouseButton(true, x, y);
+  PushMouseButton(false, x, y);
 }
 
 void WindowClient::PushMouseMotion(int dx, int dy) {

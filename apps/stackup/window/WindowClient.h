@@ -55,6 +55,8 @@ struct WindowOptions {
 
 namespace gl {
 
+class IconPainter;
+
 class WindowClient {
  public:
   static constexpr float kFrame = 1.0f / 60.0f;
@@ -116,6 +118,8 @@ class WindowClient {
   const RenderStats& renderStats() const;
   // Labels the HUD painted in the last frame.
   int hudLabels() const;
+  // The HUD's icons: how many were painted as pictures or initials, and unknown names.
+  const IconPainter& hudIcons() const;
   bool audioOpen() const;
   std::size_t soundsStarted() const;
   // Looping sounds (ambience, alarms) sounding now.

@@ -17,6 +17,28 @@
 
 namespace stackup::geom {
 
+// Where the segment o + d t (0 <= t <= limit) runs through the box [mn, mx] grown by
+// `inflate`, in double: the exact test the queries trust. False if it misses.
+inline bool SegmentSpan(const DVec3& o, const DVec3& d, double inflate, double limit, const DVec3& mn, const DVec3& mx,
+                        double& enter, double& leave) {
+  double t0 = 0, t1 = limit;
+  for (int a = 0; a < 3; ++a) {
+    const double lo = mn[a] - inflate, hi = mx[a] + inflate;
+    if (d[a] == 0) {
+      if (o[a] < lo || o[a] > hi) return false;
+      continue;
+    }
+    double ta = (lo - o[a]) / d[a], tb = (hi - o[a]) / d[a];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  enter = t0;
+  leave = t1;
+  return true;
+}
+
 class AabbTree {
  public:
   struct Item {
@@ -60,7 +82,8 @@ class AabbTree {
 #if defined(__SSE2__)
     __m128 o_, inv_, grow_;
 #else
-    double o_[3], d_[3], inv_[3], inflate_;
+    DVec3 o_, d_;
+    double inflate_;
 #endif
   };
 
@@ -107,25 +130,12 @@ inline bool AabbTree::RayBoxTest::Enter(const Node& n, double limit, double& t) 
 }
 #else
 inline AabbTree::RayBoxTest::RayBoxTest(const DVec3& o, const DVec3& d, double inflate, double, double)
-    : o_{o.x, o.y, o.z}, d_{d.x, d.y, d.z}, inv_{d.x != 0 ? 1 / d.x : 0, d.y != 0 ? 1 / d.y : 0, d.z != 0 ? 1 / d.z : 0},
-      inflate_(inflate) {}
+    : o_(o), d_(d), inflate_(inflate) {}
 
 inline bool AabbTree::RayBoxTest::Enter(const Node& n, double limit, double& t) const {
-  double t0 = 0, t1 = limit;
-  for (int a = 0; a < 3; ++a) {
-    const double lo = n.mn[a] - inflate_, hi = n.mx[a] + inflate_;
-    if (d_[a] == 0) {
-      if (o_[a] < lo || o_[a] > hi) return false;
-      continue;
-    }
-    double ta = (lo - o_[a]) * inv_[a], tb = (hi - o_[a]) * inv_[a];
-    if (ta > tb) std::swap(ta, tb);
-    if (ta > t0) t0 = ta;
-    if (tb < t1) t1 = tb;
-    if (t0 > t1) return false;
-  }
-  t = t0;
-  return true;
+  double leave;
+  return SegmentSpan(o_, d_, inflate_, limit, DVec3{n.mn[0], n.mn[1], n.mn[2]}, DVec3{n.mx[0], n.mx[1], n.mx[2]}, t,
+                     leave);
 }
 #endif
 

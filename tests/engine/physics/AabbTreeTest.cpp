@@ -15,24 +15,10 @@
 namespace stackup::geom {
 namespace {
 
-// Where the segment o + d t (0 <= t <= limit) enters the box grown by `inflate`, as the
-// queries' own exact test decides; false if it does not.
+// The exact test's entry into an item's box (the queries' own test).
 bool ExactEnter(const DVec3& o, const DVec3& d, double inflate, double limit, const AabbTree::Item& b, double& enter) {
-  double t0 = 0, t1 = limit;
-  for (int a = 0; a < 3; ++a) {
-    const double lo = b.mn[a] - inflate, hi = b.mx[a] + inflate;
-    if (d[a] == 0) {
-      if (o[a] < lo || o[a] > hi) return false;
-      continue;
-    }
-    double ta = (lo - o[a]) / d[a], tb = (hi - o[a]) / d[a];
-    if (ta > tb) std::swap(ta, tb);
-    t0 = std::max(t0, ta);
-    t1 = std::min(t1, tb);
-    if (t0 > t1) return false;
-  }
-  enter = t0;
-  return true;
+  double leave;
+  return SegmentSpan(o, d, inflate, limit, b.mn, b.mx, enter, leave);
 }
 
 struct Ray {

@@ -6,6 +6,8 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "game/ai/BulletScript.h"
 #include "game/ai/DetectObsParent.h"
 #include "game/ai/EnemyAI.h"
@@ -135,6 +137,31 @@ TEST_F(HostileArena, WithoutATargetAShotLeavesAlongTheWorldsForwardAxisWithinThe
     const Vec3 f = o->transform().forward();
     EXPECT_GT(f.z, std::cos(3 * 5.0f * 3.14159265f / 180.0f));
   }
+}
+
+// Each shot flashes at the muzzle (for three frames, on every peer: the flash rides the shot's
+// animation call); a melee swing flashes nothing.
+TEST_F(HostileArena, AShotFlashesAtTheMuzzleForThreeFramesAndAStrikeNever) {
+  world.Install(std::make_unique<RenderSystem>(world));  // steps the particles
+  EnemyAI& gun = Spawn(kSMG, {0, 0, 0});
+  EnemyAI& knife = Spawn(kMelee, {6, 0, 0});
+  Frames(1);
+  ParticleSystem* flash = gun.muzzle->GetComponent<ParticleSystem>();
+  ParticleSystem* none = knife.muzzle->GetComponent<ParticleSystem>();
+  ASSERT_NE(flash, nullptr);
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(flash->particleCount(), 0) << "a flash before any shot";
+  gun.ShootAnimRPC();
+  knife.ShootAnimRPC();
+  EXPECT_EQ(flash->particleCount(), flash->burstCount);
+  EXPECT_EQ(flash->blend, ParticleBlend::Additive);
+  EXPECT_EQ(none->particleCount(), 0);
+  Frames(2);
+  EXPECT_EQ(flash->particleCount(), flash->burstCount);
+  Frames(1);
+  EXPECT_EQ(flash->particleCount(), 0);
+  gun.ShootAnimRPC();  // the next shot flashes again
+  EXPECT_EQ(flash->particleCount(), flash->burstCount);
 }
 
 TEST_F(HostileArena, ALockOnRollsForSurrenderWhenAllowed) {
