@@ -1,6 +1,7 @@
 // Drawing "Food Court" in a 1280 x 720 window: frames per second with the game stepping one
-// 1/60 s frame per drawn frame, the scene's draw calls per frame, and how the frame's time
-// splits between the game (World::Step) and drawing (scene + HUD). Needs a display; under
+// 1/60 s frame per drawn frame, the scene's draw calls per frame (the shadow map's among them),
+// and how the frame's time splits between the game (World::Step) and drawing (scene + HUD),
+// with the shadows setting off (/0, the first-run value) and on (/1). Needs a display; under
 // Mesa's software renderer:
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench_render
 #include <benchmark/benchmark.h>
@@ -32,6 +33,7 @@ constexpr const char* kMap = "Food Court";
 std::unique_ptr<gl::WindowClient> OpenOnTheMap(benchmark::State& state) {
   WindowOptions o;
   o.map = kMap;
+  o.shadows = static_cast<int>(state.range(0));
   o.prefs = ":memory:";
   o.lockstep = true;
   std::string error;
@@ -53,7 +55,7 @@ std::unique_ptr<gl::WindowClient> OpenOnTheMap(benchmark::State& state) {
     client->RequestCapture();
     client->Frame();
     std::string ignored;
-    gl::WritePng(client->lastCapture(), shot, ignored);
+    gl::WritePng(client->lastCapture(), std::string(shot) + (o.shadows ? ".shadows.png" : ".png"), ignored);
   }
   return client;
 }
@@ -77,11 +79,12 @@ void BM_DrawFoodCourt(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
   state.counters["draw_calls"] = calls / n;
   state.counters["batched_boxes"] = static_cast<double>(client->renderStats().batchedBoxes);
+  state.counters["shadow_draws"] = static_cast<double>(client->renderStats().shadowDraws);
   state.counters["game_ms"] = game / n;
   state.counters["draw_ms"] = draw / n;
   state.counters["game_to_draw"] = draw > 0 ? game / draw : 0;
 }
-BENCHMARK(BM_DrawFoodCourt)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_DrawFoodCourt)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 // The same view in a firefight: ten shots a second, each a muzzle flash at the gun and an
 // impact (bullet hole, sparks, dust) on the wall ahead, from the scene's own effect pool, and

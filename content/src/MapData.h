@@ -18,6 +18,7 @@ namespace stackup {
 // A named surface look; boxes, doors and props refer to it by name.
 struct MapMaterial {
   Color color;
+  float gloss = 0;  // 0 matte .. 1 polished: how sharp and bright the window client draws highlights
 };
 
 enum class Breakable : unsigned char { None, Wall, Glass };

@@ -146,6 +146,7 @@ bool ReadMaterials(ContentObject& top, MapData& map) {
     ContentObject o(top.reader(), it.value(), p.Key(it.key()));
     MapMaterial m;
     o.Req("color", m.color);
+    o.Opt("gloss", m.gloss, Range<double>{0, 1});
     if (!o.Finish()) return false;
     map.materials[it.key()] = m;
   }

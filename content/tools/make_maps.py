@@ -241,13 +241,13 @@ def food_court():
     m = Map("Food Court", 0, "Food Court", traps_div=0.5, enemy_div=0.3, bags_div=0.5)
     d = m.data
     d["materials"] = {
-        "floor_tile": {"color": [0.78, 0.74, 0.66]},
-        "kitchen_tile": {"color": [0.86, 0.88, 0.86]},
+        "floor_tile": {"color": [0.78, 0.74, 0.66], "gloss": 0.25},
+        "kitchen_tile": {"color": [0.86, 0.88, 0.86], "gloss": 0.4},
         "plaster": {"color": [0.83, 0.8, 0.74]},
         "concrete": {"color": [0.55, 0.55, 0.53]},
-        "wood": {"color": [0.52, 0.36, 0.22]},
-        "steel": {"color": [0.66, 0.68, 0.7]},
-        "glass": {"color": [0.6, 0.78, 0.86, 0.35]},
+        "wood": {"color": [0.52, 0.36, 0.22], "gloss": 0.15},
+        "steel": {"color": [0.66, 0.68, 0.7], "gloss": 0.7},
+        "glass": {"color": [0.6, 0.78, 0.86, 0.35], "gloss": 0.9},
         "carpet": {"color": [0.3, 0.34, 0.42]},
     }
     d["lighting"] = {
@@ -465,10 +465,10 @@ def small_map(scene, index, name, file_name, palette, sky, shares=(0.5, 0.25, 0.
     m = Map(scene, index, name, *shares)
     d = m.data
     d["materials"] = {
-        "floor": {"color": palette[0]},
+        "floor": {"color": palette[0], "gloss": 0.2},
         "wall": {"color": palette[1]},
-        "wood": {"color": [0.5, 0.35, 0.22]},
-        "steel": {"color": [0.62, 0.64, 0.66]},
+        "wood": {"color": [0.5, 0.35, 0.22], "gloss": 0.15},
+        "steel": {"color": [0.62, 0.64, 0.66], "gloss": 0.7},
     }
     d["lighting"] = {"ambient": [0.4, 0.4, 0.44],
                      "sky": {"material": name.replace(" ", "") + "Sky",

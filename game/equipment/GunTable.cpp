@@ -1,5 +1,8 @@
 #include "game/equipment/GunTable.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/core/ContentReader.h"
 
 namespace stackup {
@@ -18,19 +21,56 @@ bool IsPriceText(const std::string& s) {
   return true;
 }
 
+// The kinds by their names in the table ("kind", and the keys of "models").
+constexpr std::pair<std::string_view, GunKind> kKinds[] = {
+    {"rifle", GunKind::Rifle},     {"smg", GunKind::Smg},
+    {"shotgun", GunKind::Shotgun}, {"sniper", GunKind::Sniper},
+    {"sniperNormal", GunKind::SniperNormal}, {"pistol", GunKind::Pistol}};
+
+// The sights a part may be mounted on: the gun's sight objects of those names.
+constexpr std::string_view kMounts[] = {"IronSights", "ScopeACOG", "ScopeRDS", "ScopeHOLO"};
+
+void ReadModelPart(ContentObject& o, GunModelPart& part) {
+  o.Req("name", part.name);
+  o.Req("center", part.center, Range<double>{-2, 2});
+  o.Req("size", part.size, Range<double>{0.001, 2});
+  o.Opt("rotation", part.rotation, Range<double>{-360, 360});
+  const bool painted = o.Has("paint"), coloured = o.Has("color");
+  if (painted == coloured) o.FailAt("name", "a part takes either a \"paint\" or a \"color\"");
+  o.Enum<GunPaint>("paint", false, {{"metal", GunPaint::Metal}, {"furniture", GunPaint::Furniture}}, part.paint);
+  o.Opt("color", part.color);
+  o.Opt("gloss", part.gloss, kFraction);
+  o.Opt("hands", part.hands);
+  if (o.Opt("mount", part.mount) && !part.mount.empty() &&
+      std::find(std::begin(kMounts), std::end(kMounts), part.mount) == std::end(kMounts))
+    o.FailAt("mount", "unknown sight " + Quoted(part.mount) + ": IronSights, ScopeACOG, ScopeRDS or ScopeHOLO");
+  o.Finish();
+}
+
+void ReadModels(ContentReader& r, ContentObject& top, GunTable& table) {
+  top.Child("models", false, [&](ContentObject& models) {
+    for (const auto& [name, kind] : kKinds) {
+      GunModel& model = table.models[kind];
+      models.EachOf(name, false, [&](const Json& j, const ContentPath& p) {
+        ContentObject o(r, j, p);
+        if (!o.ok()) return;
+        GunModelPart part;
+        ReadModelPart(o, part);
+        model.push_back(std::move(part));
+      });
+      if (model.empty()) table.models.erase(kind);
+    }
+    models.Finish();
+  });
+}
+
 void ReadGun(ContentObject& o, GunValues& g) {
   o.Req("Gun_Name", g.Gun_Name);
   o.Req("GunImage", g.GunImage);
   if (o.Req("cost", g.cost) && !IsPriceText(g.cost))
     o.FailAt("cost", "a price is a whole number and M or G, such as \"500M\", not " + Quoted(g.cost));
   o.Enum<GunKind>("kind", true,
-                  {{"rifle", GunKind::Rifle},
-                   {"smg", GunKind::Smg},
-                   {"shotgun", GunKind::Shotgun},
-                   {"sniper", GunKind::Sniper},
-                   {"sniperNormal", GunKind::SniperNormal},
-                   {"pistol", GunKind::Pistol}},
-                  g.kind);
+                  {kKinds[0], kKinds[1], kKinds[2], kKinds[3], kKinds[4], kKinds[5]}, g.kind);
   o.Req("MagazineSize", g.MagazineSize, Range<double>{1, 200});
   o.Req("magazines", g.magazines, Range<long long>{0, 500});
   o.Req("FireRate", g.FireRate, Range<double>{0.01, 5});
@@ -59,6 +99,8 @@ void ReadGun(ContentObject& o, GunValues& g) {
   o.Req("soundRange", g.soundRange, Range<double>{0, 100});
   o.Req("GunDamage", g.GunDamage, kPositive);
   o.Req("speeddivision", g.speeddivision, kPositive);
+  o.Opt("metalColor", g.metalColor);
+  o.Opt("furnitureColor", g.furnitureColor);
   o.Finish();
 }
 
@@ -89,6 +131,7 @@ void ReadTable(ContentReader& r, const Json& root, GunTable& table) {
                                        " have no scope choice: shotgun, sniper or sniperNormal");
     table.guns.push_back(std::move(g));
   });
+  ReadModels(r, top, table);
   if (!r.failed() && static_cast<int>(table.guns.size()) <= table.firstSecondary)
     top.FailAt("guns", "no secondary gun: the table needs more than " + std::to_string(table.firstSecondary) + " guns");
   top.Finish();

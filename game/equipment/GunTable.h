@@ -5,11 +5,13 @@
 // scoped gun among those without a scope choice, ...) fails with one
 // `file:line: path: problem` message and leaves `out` as it was.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/LoadStatus.h"
+#include "game/equipment/GunModel.h"
 #include "game/equipment/GunValues.h"
 
 namespace stackup {
@@ -22,6 +24,7 @@ struct GunTable {
   std::vector<std::string> tracerLayers;  // layer names the tracer's look-ahead tests
   int firstWithoutScope = 8;              // primaries from here on take no scope
   int firstSecondary = 12;                // guns from here on are secondaries
+  std::map<GunKind, GunModel> models;     // first-person look by kind; a kind without one is a plain box
 
   bool operator==(const GunTable&) const = default;
 };

@@ -1,5 +1,7 @@
 #include "game/equipment/GunTemplates.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -53,9 +55,10 @@ GameObject& Child(World& world, GameObject& parent, std::string name, const Vec3
   return o;
 }
 
-Renderer& ModelPart(GameObject& o, const Vec3& center, const Vec3& size, const Color& color) {
+Renderer& ModelPart(GameObject& o, const Vec3& center, const Vec3& size, const Color& color, float gloss = 0) {
   auto material = std::make_shared<Material>(o.name());
   material->SetColor("_Color", color);
+  material->SetFloat("_Glossiness", gloss);
   Renderer& r = o.AddComponent<Renderer>(std::move(material));
   r.localBounds = Bounds::FromCenterSize(center, size);
   return r;
@@ -114,7 +117,8 @@ void CopyValues(const GunValues& v, GunScript& g) {
   g.speeddivision = v.speeddivision;
 }
 
-GameObject& BuildGun(World& world, GameObject& rig, const GunValues& v, std::uint32_t shotMask, Camera& weaponCamera) {
+GameObject& BuildGun(World& world, GameObject& rig, const GunValues& v, const std::map<GunKind, GunModel>& models,
+                     std::uint32_t shotMask, Camera& weaponCamera) {
   GameObject& gun = Child(world, rig, v.Gun_Name, kGunRest);
   auto& script = gun.AddComponent<GunScript>();
   CopyValues(v, script);
@@ -125,18 +129,35 @@ GameObject& BuildGun(World& world, GameObject& rig, const GunValues& v, std::uin
 
   GameObject& model = Child(world, gun, "Model");
   script.anim = &AddAnimator(world, model, GraphOf(v.kind));
-  // Stand-in shapes until guns have meshes: the receiver and barrel along the gun, the hands
-  // around its grip, small enough to sit in front of the view instead of around it.
-  script.rend.push_back(&ModelPart(Child(world, model, "Hands"), {0.0f, -0.05f, 0.08f}, {0.11f, 0.08f, 0.16f},
-                                   {0.72f, 0.56f, 0.45f, 1}));
-  script.rend2.push_back(&ModelPart(Child(world, model, "Body"), {0.0f, 0.02f, 0.22f}, {0.05f, 0.07f, 0.48f},
-                                    {0.12f, 0.12f, 0.13f, 1}));
   script.muzzlePos = &Child(world, model, "Muzzle", kMuzzle);
+  std::map<std::string, GameObject*, std::less<>> mounts;
   if (v.HasSightMount()) {
-    script.ironSights = &Child(world, model, "IronSights", {0, 0.08f, 0.1f});
-    script.scopeACOG_GO = &Child(world, model, "ScopeACOG", {0, 0.09f, 0.05f});
-    script.ScopeRDS_GO = &Child(world, model, "ScopeRDS", {0, 0.085f, 0.05f});
-    script.ScopeHOLO_GO = &Child(world, model, "ScopeHOLO", {0, 0.085f, 0.05f});
+    script.ironSights = mounts["IronSights"] = &Child(world, model, "IronSights", {0, 0.08f, 0.1f});
+    script.scopeACOG_GO = mounts["ScopeACOG"] = &Child(world, model, "ScopeACOG", {0, 0.09f, 0.05f});
+    script.ScopeRDS_GO = mounts["ScopeRDS"] = &Child(world, model, "ScopeRDS", {0, 0.085f, 0.05f});
+    script.ScopeHOLO_GO = mounts["ScopeHOLO"] = &Child(world, model, "ScopeHOLO", {0, 0.085f, 0.05f});
+  }
+  const auto it = models.find(v.kind);
+  if (it == models.end() || it->second.empty()) {
+    // A kind the table gives no look: a plain dark box where the gun is, so it still shows.
+    script.rend2.push_back(&ModelPart(Child(world, model, "Body"), {0.0f, 0.02f, 0.22f}, {0.05f, 0.07f, 0.48f},
+                                      v.metalColor, 0.5f));
+  }
+  for (const GunModelPart& part : it == models.end() ? GunModel{} : it->second) {
+    // A sight's parts hang on its object (shown only with that sight fitted), so their centres
+    // are taken from the sight's place.
+    const auto mount = part.mount.empty() ? mounts.end() : mounts.find(part.mount);
+    if (!part.mount.empty() && mount == mounts.end()) continue;  // this kind has no such sight
+    GameObject& parent = mount == mounts.end() ? model : *mount->second;
+    const Vec3 local = &parent == &model ? part.center : part.center - parent.transform().localPosition();
+    GameObject& o = Child(world, parent, part.name, local);
+    o.transform().SetLocalRotation(Quat::Euler(part.rotation));
+    const Color color = part.paint == GunPaint::Metal ? v.metalColor : part.paint == GunPaint::Furniture ? v.furnitureColor : part.color;
+    Renderer& r = ModelPart(o, {}, part.size, color, part.gloss);
+    // Both lists are hidden when the scope view opens; the gun list's first part says whether
+    // the gun is shown.
+    if (part.hands) script.rend.push_back(&r);
+    else script.rend2.push_back(&r);
   }
   Child(world, model, "CameraBone");
   return gun;
@@ -208,7 +229,7 @@ void BuildGuns(World& world, GameObject& camera, GameObject& weaponRig, const Gu
   const std::uint32_t shotMask = MaskOf(table.enemylayer);
   weapons.firstSecondary = table.firstSecondary;
   for (const GunValues& v : table.guns) {
-    GameObject& gun = BuildGun(world, weaponRig, v, shotMask, weaponCamera);
+    GameObject& gun = BuildGun(world, weaponRig, v, table.models, shotMask, weaponCamera);
     weapons.Weapons.push_back(&gun);
     Transform* bone = gun.transform().Find("Model/CameraBone");
     follow.FollowCams.push_back(bone ? &bone->gameObject() : nullptr);

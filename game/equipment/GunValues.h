@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/math/Color.h"
 #include "engine/math/Vec3.h"
 #include "game/equipment/GunObject.h"
 
@@ -50,6 +51,9 @@ struct GunValues : GunObject {
   // Shot.
   float GunDamage = 30;
   float speeddivision = 4;
+  // Look in the first-person view: the colours the kind's model parts are painted in.
+  Color metalColor{0.14f, 0.14f, 0.15f, 1};
+  Color furnitureColor{0.2f, 0.19f, 0.18f, 1};
 
   bool IsShotgun() const { return kind == GunKind::Shotgun; }
   bool IsSniper() const { return kind == GunKind::Sniper; }

@@ -10,11 +10,12 @@
 
 namespace stackup {
 
-std::shared_ptr<Material> MapMaterials::Get(const std::string& name, const Color& color) {
+std::shared_ptr<Material> MapMaterials::Get(const std::string& name, const Color& color, float gloss) {
   auto it = byName_.find(name);
   if (it != byName_.end()) return it->second;
   auto material = std::make_shared<Material>(name);
   material->SetColor(color);
+  material->SetFloat("_Glossiness", gloss);
   byName_.emplace(name, material);
   return material;
 }

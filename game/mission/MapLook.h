@@ -38,8 +38,9 @@ struct MapSkyLook {
 // Materials of one map scene by name, shared by every renderer that names them.
 class MapMaterials {
  public:
-  // The material named `name` (made on first use, with `color` as its "_Color").
-  std::shared_ptr<Material> Get(const std::string& name, const Color& color);
+  // The material named `name` (made on first use, with `color` as its "_Color" and `gloss`
+  // as its "_Glossiness").
+  std::shared_ptr<Material> Get(const std::string& name, const Color& color, float gloss = 0);
 
  private:
   std::map<std::string, std::shared_ptr<Material>> byName_;

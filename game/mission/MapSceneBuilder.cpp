@@ -76,7 +76,9 @@ class Builder {
   }
   GameObject& Group(const char* name) { return world_.CreateObject(name); }
   std::shared_ptr<Material> Look(const std::string& material, const Color& color) {
-    return materials_.Get(material.empty() ? "grey" : material, material.empty() ? kGrey : color);
+    if (material.empty()) return materials_.Get("grey", kGrey);
+    const auto it = map_.materials.find(material);
+    return materials_.Get(material, color, it == map_.materials.end() ? 0.0f : it->second.gloss);
   }
   void Solid(GameObject& o, const MapBox& box) {
     o.SetTag(box.tag);

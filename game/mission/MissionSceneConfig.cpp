@@ -90,6 +90,18 @@ void ReadConfig(ContentReader& r, const Json& root, MissionSceneConfig& c) {
     });
     room.Child("playerStart", true, [&](ContentObject& start) { ReadPlayerStart(start, c); });
     ReadLight(room, "light", true, c.roomLight);
+    room.EachMember("looks", false, [&](const std::string& name, const Json& j, const ContentPath& p) {
+      const auto look = c.roomLooks.find(name);
+      if (look == c.roomLooks.end()) {
+        r.Fail(p, "unknown surface " + Quoted(name) + " of the staging room");
+        return;
+      }
+      ContentObject o(r, j, p);
+      if (!o.ok()) return;
+      o.Req("color", look->second.color);
+      o.Opt("gloss", look->second.gloss, Range<double>{0, 1});
+      o.Finish();
+    });
     room.Finish();
   });
   std::vector<Vec3> positions;

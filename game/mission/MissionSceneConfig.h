@@ -27,6 +27,21 @@ struct SceneLightConfig {
   float range = 10;
 };
 
+// A surface of the staging room: its colour and how polished it is (0 matte .. 1).
+struct SurfaceLook {
+  Color color;
+  float gloss = 0;
+};
+
+// The staging room's surfaces by name (the keys of "looks"; content/README.md says what each
+// covers). A name the file leaves out keeps its value here.
+inline const std::map<std::string, SurfaceLook, std::less<>> kStagingLooks = {
+    {"floor", {{0.3f, 0.33f, 0.37f, 1}, 0.35f}},   {"walls", {{0.76f, 0.72f, 0.64f, 1}, 0}},
+    {"ceiling", {{0.86f, 0.86f, 0.84f, 1}, 0}},   {"panels", {{0.24f, 0.3f, 0.38f, 1}, 0.2f}},
+    {"boards", {{0.1f, 0.12f, 0.15f, 1}, 0.5f}},  {"marking", {{0.95f, 0.74f, 0.12f, 1}, 0.1f}},
+    {"crates", {{0.34f, 0.37f, 0.24f, 1}, 0.05f}}, {"bench", {{0.5f, 0.34f, 0.2f, 1}, 0.15f}},
+    {"lamp", {{1.0f, 0.97f, 0.88f, 1}, 0}}};
+
 // One element of the touch HUD as designed: its centre in the 1920 x 1080 layout (pixels from
 // the bottom-left), its size there and its uniform scale.
 struct TouchHudElementConfig {
@@ -65,6 +80,7 @@ struct MissionSceneConfig {
   Vec3 playerPosition{0, 1, -62};
   Vec3 playerRotation{0, 0, 0};  // Euler degrees; 0 faces +z, the start zone
   SceneLightConfig roomLight;
+  std::map<std::string, SurfaceLook, std::less<>> roomLooks = kStagingLooks;
   SceneLightConfig morningLight;
   SceneLightConfig nightLight;
   std::array<Vec3, 8> cutscenePositions{};

@@ -53,14 +53,22 @@ class MissionBuilder {
 
  private:
   GameObject& Child(const char* name, GameObject& parent) { return world_.CreateObject(name, &parent.transform()); }
-  // A solid box of the staging room.
-  void Box(const char* name, GameObject& parent, const Vec3& center, const Vec3& size, const char* layer) {
-    GameObject& o = Child(name, parent);
-    o.transform().SetPosition(center);
+  // A solid box of the staging room, in one of the room's surface looks.
+  void Box(const char* name, GameObject& parent, const Vec3& center, const Vec3& size, const char* layer,
+           const char* look) {
+    GameObject& o = Trim(name, parent, center, size, look);
     o.SetTag("Wall");
     o.SetLayer(GameLayerIndex(layer));
     o.AddComponent<BoxCollider>(Vec3{}, size);
-    AddMapRenderer(o, size, materials_.Get("staging", {0.55f, 0.56f, 0.6f, 1}));
+  }
+  // A box that is only seen: flush with a surface, nothing to bump into.
+  GameObject& Trim(const char* name, GameObject& parent, const Vec3& center, const Vec3& size, const char* look) {
+    GameObject& o = Child(name, parent);
+    o.transform().SetPosition(center);
+    const auto it = config_.roomLooks.find(look);
+    const SurfaceLook surface = it != config_.roomLooks.end() ? it->second : SurfaceLook{{0.55f, 0.56f, 0.6f, 1}, 0};
+    AddMapRenderer(o, size, materials_.Get(std::string("staging_") + look, surface.color, surface.gloss));
+    return o;
   }
   TextMesh& Board(const char* name, GameObject& parent, const Vec3& position) {
     GameObject& o = Child(name, parent);
@@ -99,6 +107,9 @@ class MissionBuilder {
   }
 
   void StagingRoom(GameObject& root);
+  // What makes the staging room a place: wall panels, the boards' backing, the lamp, the start
+  // zone's outline on the floor, crates and a bench.
+  void Dress(GameObject& room);
   void Lights(GameObject& root);
   void Intro(GameObject& root);
   void Hud(GameObject& root);
@@ -122,12 +133,13 @@ void MissionBuilder::StagingRoom(GameObject& root) {
   const Vec3 c = config_.roomCenter;
   const Vec3 s = config_.roomSize;
   const float t = 0.2f;  // wall thickness
-  Box("Floor", room, c + Vec3{0, -t / 2, 0}, {s.x, t, s.z}, "Floor");
-  Box("Ceiling", room, c + Vec3{0, s.y + t / 2, 0}, {s.x, t, s.z}, "Wall");
-  Box("WallNorth", room, c + Vec3{0, s.y / 2, s.z / 2 + t / 2}, {s.x, s.y, t}, "Wall");
-  Box("WallSouth", room, c + Vec3{0, s.y / 2, -s.z / 2 - t / 2}, {s.x, s.y, t}, "Wall");
-  Box("WallEast", room, c + Vec3{s.x / 2 + t / 2, s.y / 2, 0}, {t, s.y, s.z}, "Wall");
-  Box("WallWest", room, c + Vec3{-s.x / 2 - t / 2, s.y / 2, 0}, {t, s.y, s.z}, "Wall");
+  Box("Floor", room, c + Vec3{0, -t / 2, 0}, {s.x, t, s.z}, "Floor", "floor");
+  Box("Ceiling", room, c + Vec3{0, s.y + t / 2, 0}, {s.x, t, s.z}, "Wall", "ceiling");
+  Box("WallNorth", room, c + Vec3{0, s.y / 2, s.z / 2 + t / 2}, {s.x, s.y, t}, "Wall", "walls");
+  Box("WallSouth", room, c + Vec3{0, s.y / 2, -s.z / 2 - t / 2}, {s.x, s.y, t}, "Wall", "walls");
+  Box("WallEast", room, c + Vec3{s.x / 2 + t / 2, s.y / 2, 0}, {t, s.y, s.z}, "Wall", "walls");
+  Box("WallWest", room, c + Vec3{-s.x / 2 - t / 2, s.y / 2, 0}, {t, s.y, s.z}, "Wall", "walls");
+  Dress(room);
 
   GameObject& lightObject = Child("StartingRoomLight", room);
   lightObject.transform().SetPosition(config_.roomLight.position);
@@ -149,6 +161,41 @@ void MissionBuilder::StagingRoom(GameObject& root) {
   manager_->mapText = &Board("MapText", room, wall + Vec3{0, 1.9f, 0});
   manager_->roomcodeText = &Board("RoomCodeText", room, wall + Vec3{-2.5f, 1.5f, 0});
   manager_->serverText = &Board("ServerText", room, wall + Vec3{2.5f, 1.5f, 0});
+}
+
+void MissionBuilder::Dress(GameObject& room) {
+  const Vec3 c = config_.roomCenter;
+  const Vec3 s = config_.roomSize;
+  const float hx = s.x / 2, hz = s.z / 2;
+  // A waist-high band of panels round the walls, 3 cm proud of them.
+  const float band = 1.1f, proud = 0.03f;
+  Trim("PanelNorth", room, c + Vec3{0, band / 2, hz - proud / 2}, {s.x, band, proud}, "panels");
+  Trim("PanelSouth", room, c + Vec3{0, band / 2, -hz + proud / 2}, {s.x, band, proud}, "panels");
+  Trim("PanelEast", room, c + Vec3{hx - proud / 2, band / 2, 0}, {proud, band, s.z - 2 * proud}, "panels");
+  Trim("PanelWest", room, c + Vec3{-hx + proud / 2, band / 2, 0}, {proud, band, s.z - 2 * proud}, "panels");
+  // Dark boards behind the texts on the north wall.
+  const float board = 0.02f, face = hz - board / 2 - 0.005f;
+  Trim("BoardMain", room, c + Vec3{0, 2.15f, face}, {3.4f, 1.0f, board}, "boards");
+  Trim("BoardRoomCode", room, c + Vec3{-2.5f, 1.5f, face - proud}, {1.8f, 0.45f, board}, "boards");
+  Trim("BoardServer", room, c + Vec3{2.5f, 1.5f, face - proud}, {1.8f, 0.45f, board}, "boards");
+  // The lamp's panel just under the ceiling, above the room's light.
+  const Vec3 lamp = config_.roomLight.position;
+  Trim("LampPanel", room, {lamp.x, c.y + s.y - 0.02f, lamp.z}, {1.4f, 0.04f, 0.5f}, "lamp");
+  // The start zone's outline on the floor: where to step in.
+  const Vec3 z = config_.zoneCenter, zs = config_.zoneSize;
+  const float line = 0.08f, y = c.y + 0.004f, depth = 0.008f;
+  Trim("ZoneLineNorth", room, {z.x, y, z.z + zs.z / 2 - line / 2}, {zs.x, depth, line}, "marking");
+  Trim("ZoneLineSouth", room, {z.x, y, z.z - zs.z / 2 + line / 2}, {zs.x, depth, line}, "marking");
+  Trim("ZoneLineEast", room, {z.x + zs.x / 2 - line / 2, y, z.z}, {line, depth, zs.z - 2 * line}, "marking");
+  Trim("ZoneLineWest", room, {z.x - zs.x / 2 + line / 2, y, z.z}, {line, depth, zs.z - 2 * line}, "marking");
+  // Crates in two corners and a bench along the west wall, solid like the walls.
+  Box("CrateNorthEast", room, c + Vec3{hx - 0.6f, 0.5f, hz - 0.6f}, {1.0f, 1.0f, 1.0f}, "Wall", "crates");
+  Box("CrateNorthEastTop", room, c + Vec3{hx - 0.62f, 1.35f, hz - 0.55f}, {0.7f, 0.7f, 0.7f}, "Wall", "crates");
+  Box("CrateSouthWest", room, c + Vec3{-hx + 0.6f, 0.45f, -hz + 0.6f}, {0.9f, 0.9f, 0.9f}, "Wall", "crates");
+  Box("BenchSeat", room, c + Vec3{-hx + 0.3f, 0.45f, 0}, {0.45f, 0.08f, 2.4f}, "Wall", "bench");
+  for (float end : {-1.0f, 1.0f})
+    Box(end < 0 ? "BenchLegSouth" : "BenchLegNorth", room, c + Vec3{-hx + 0.3f, 0.205f, end * 1.0f}, {0.4f, 0.41f, 0.08f},
+        "Wall", "bench");
 }
 
 void MissionBuilder::Lights(GameObject& root) {

@@ -57,6 +57,8 @@ void DebugOverlay::Draw(const World& world, const FrameTimes& times, const Rende
               times.steps, times.draw, times.hud);
   ImGui::Text("scene: %d draw calls, %zu boxes batched, %zu moving shapes merged, %d drawn alone, %d cameras, %d batch builds",
               stats.drawCalls, stats.batchedBoxes, stats.movingShapes, stats.dynamicDraws, stats.cameras, stats.batchRebuilds);
+  ImGui::Text("shadows: %s, %d draws this frame, batch drawn into the kept map %d times",
+              stats.shadowPasses ? "drawn" : "off", stats.shadowDraws, stats.shadowMapRedraws);
   if (ImGui::CollapsingHeader("Game step by system", ImGuiTreeNodeFlags_DefaultOpen)) {
     for (const auto& [name, ms] : phases_) ImGui::Text("%-12s %.3f ms", name.c_str(), ms);
     ImGui::Separator();

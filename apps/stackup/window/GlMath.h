@@ -67,6 +67,18 @@ struct Mat4 {
   }
   // Translation, rotation and scale in that order of application reversed (T * R * S).
   static Mat4 Pose(const Vec3& t, const Quat& q, const Vec3& s) { return Translation(t) * Rotation(q) * Scaling(s); }
+  // The normal matrix of a rotation-and-scale `model` (its inverse transpose): each axis
+  // divided by its squared length, no translation.
+  static Mat4 NormalFor(const Mat4& model) {
+    Mat4 n = model;
+    for (int col = 0; col < 3; ++col) {
+      const float l2 = model.at(0, col) * model.at(0, col) + model.at(1, col) * model.at(1, col) +
+                       model.at(2, col) * model.at(2, col);
+      for (int row = 0; row < 3; ++row) n.at(row, col) = l2 > 0 ? model.at(row, col) / l2 : 0;
+      n.at(col, 3) = 0;
+    }
+    return n;
+  }
   // World -> camera space for a camera at `eye` turned by `q` (forward = +z).
   static Mat4 View(const Vec3& eye, const Quat& q) {
     Mat4 r;

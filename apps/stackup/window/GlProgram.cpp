@@ -49,6 +49,8 @@ bool GlProgram::Build(const char* vertexSource, const char* fragmentSource, std:
   glBindAttribLocation(program_, 0, "aPosition");
   glBindAttribLocation(program_, 1, "aNormal");
   glBindAttribLocation(program_, 2, "aColor");
+  glBindAttribLocation(program_, 3, "aFace");
+  glBindAttribLocation(program_, 4, "aGloss");
   glLinkProgram(program_);
   glDeleteShader(vs);
   glDeleteShader(fs);

@@ -15,7 +15,11 @@ constexpr float kPi = 3.14159265f;
 // from outside, in the left-handed frame) faces the outside.
 void Quad(MeshData& m, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec3& n) {
   const auto base = static_cast<std::uint32_t>(m.vertices.size());
-  for (const Vec3& p : {a, b, c, d}) m.vertices.push_back({p, n, Color::White()});
+  // Corners a, b, c, d at face places (0,0), (0,1), (1,1), (1,0): a->b runs along the second
+  // face axis, b->c along the first.
+  const Vec2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  int k = 0;
+  for (const Vec3& p : {a, b, c, d}) m.vertices.push_back({p, n, Color::White(), uv[k++], {1, 1}, 0});
   for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + i);
 }
 
@@ -69,6 +73,33 @@ MeshData UnitCylinder(int segments) {
   return m;
 }
 
+void AppendShape(MeshData& out, const MeshData& unit, const Mat4& model, const Mat4& normal, const Color& color,
+                 float gloss) {
+  const auto base = static_cast<std::uint32_t>(out.vertices.size());
+  const std::size_t n = unit.vertices.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Vertex& v = unit.vertices[i];
+    const Vec3 nn{normal.at(0, 0) * v.normal.x + normal.at(0, 1) * v.normal.y + normal.at(0, 2) * v.normal.z,
+                  normal.at(1, 0) * v.normal.x + normal.at(1, 1) * v.normal.y + normal.at(1, 2) * v.normal.z,
+                  normal.at(2, 0) * v.normal.x + normal.at(2, 1) * v.normal.y + normal.at(2, 2) * v.normal.z};
+    if (v.faceSize.x > 0 && i % 4 == 0 && i + 2 < n) {
+      // A box face: its two edge lengths once the box is scaled.
+      const Vec3 a = model.TransformPoint(unit.vertices[i].position), b = model.TransformPoint(unit.vertices[i + 1].position),
+                 c = model.TransformPoint(unit.vertices[i + 2].position);
+      const Vec2 size{(c - b).Magnitude(), (b - a).Magnitude()};
+      for (std::size_t k = 0; k < 4; ++k) {
+        const Vertex& u = unit.vertices[i + k];
+        Vertex x{model.TransformPoint(u.position), nn.Normalized(), color, {u.face.x * size.x, u.face.y * size.y}, size, gloss};
+        out.vertices.push_back(x);
+      }
+      i += 3;
+      continue;
+    }
+    out.vertices.push_back({model.TransformPoint(v.position), nn.Normalized(), color, {}, {}, gloss});
+  }
+  for (std::uint32_t i : unit.indices) out.indices.push_back(base + i);
+}
+
 GpuMesh::~GpuMesh() {
   if (ibo_) glDeleteBuffers(1, &ibo_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
@@ -95,6 +126,12 @@ void GpuMesh::Upload(const MeshData& data) {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+  // The face place and size go as one vec4 (they sit side by side in the vertex).
+  static_assert(offsetof(Vertex, faceSize) == offsetof(Vertex, face) + sizeof(Vec2));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, face)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, gloss)));
   glBindVertexArray(0);
   count_ = data.indices.size();
 }

@@ -17,6 +17,8 @@ void AddWindowFlags(CLI::App& app, WindowFlags& flags) {
       ->check(CLI::Range(0.0f, 86400.0f));
   app.add_option("--width", flags.width, "window width in pixels")->check(CLI::Range(320, 7680))->capture_default_str();
   app.add_option("--height", flags.height, "window height in pixels")->check(CLI::Range(240, 4320))->capture_default_str();
+  app.add_option("--shadows", flags.shadows, "shadows setting to store: 1 on, 0 off (default: keep the stored one)")
+      ->check(CLI::Range(0, 1));
 }
 
 bool DisplayAvailable() {
@@ -35,6 +37,7 @@ int RunWindowClient(WindowOptions o, const WindowFlags& flags, AutopilotFactory 
   o.autopilot = o.autopilot || flags.autopilot;
   o.width = flags.width;
   o.height = flags.height;
+  o.shadows = flags.shadows;
   // Captures must show the same game moment every run.
   if (!o.shots.empty()) o.lockstep = true;
 

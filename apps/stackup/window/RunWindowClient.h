@@ -13,7 +13,8 @@ class App;
 namespace stackup {
 
 // The window's own flags: --screenshot FILE --at SECONDS (repeatable, in pairs), --width,
-// --height; `autopilot` comes from the mission command's --autopilot (skip the start screen
+// --height, --shadows 0|1 (stores the settings' shadow switch, as the settings screen would);
+// `autopilot` comes from the mission command's --autopilot (skip the start screen
 // and let the autopilot walk the mission). `shotFiles`/`shotTimes` are paired up by
 // RunWindowClient.
 struct WindowFlags {
@@ -22,6 +23,7 @@ struct WindowFlags {
   bool autopilot = false;
   int width = 1280;
   int height = 720;
+  int shadows = -1;  // -1: keep the stored setting
 };
 void AddWindowFlags(CLI::App& app, WindowFlags& flags);
 

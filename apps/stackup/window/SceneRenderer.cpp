@@ -34,6 +34,8 @@ const char* kLitVertex = R"(
 in vec3 aPosition;
 in vec3 aNormal;
 in vec4 aColor;
+in vec4 aFace;
+in float aGloss;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat4 uNormal;
@@ -41,11 +43,15 @@ uniform vec4 uTint;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+out vec4 vFace;
+out float vGloss;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = mat3(uNormal) * aNormal;
   vColor = aColor * uTint;
+  vFace = aFace;
+  vGloss = aGloss;
   gl_Position = uViewProj * world;
 }
 )";
@@ -54,9 +60,12 @@ const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
+in vec4 vFace;
+in float vGloss;
 out vec4 fragColor;
 uniform vec3 uAmbient;
 uniform int uUnlit;
+uniform int uPattern;
 uniform int uDirCount;
 uniform vec3 uDirDir[2];
 uniform vec3 uDirColor[2];
@@ -70,13 +79,79 @@ uniform int uFogMode;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;
 uniform vec3 uEye;
+uniform int uShadowOn;
+uniform mat4 uShadowMatrix;
+uniform float uShadowTexel;
+uniform highp sampler2DShadow uShadowMap;
+
+// A cheap hash of a cell (no sine: a software rasteriser pays for every transcendental).
+float Hash2(vec2 p) {
+  vec3 q = fract(vec3(p.xyx) * 0.1031);
+  q += dot(q, q.yzx + 33.33);
+  return fract((q.x + q.y) * q.z);
+}
+float Noise(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(Hash2(i), Hash2(i + vec2(1.0, 0.0)), f.x), mix(Hash2(i + vec2(0.0, 1.0)), Hash2(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+
+// How much of the sun reaches this point: four filtered depth comparisons around it (each
+// blends a 2 x 2 block, so together they cover 3 x 3 texels with soft steps).
+float SunVisible(vec3 n) {
+  if (uShadowOn == 0) return 1.0;
+  // Pushed out along the normal by about a texel, so a lit face does not shadow itself.
+  vec4 p = uShadowMatrix * vec4(vWorld + n * 0.05, 1.0);
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float z = p.z - 0.0005;
+  float d = 0.75 * uShadowTexel;
+  float sum = texture(uShadowMap, vec3(p.xy + vec2(-d, -d), z)) + texture(uShadowMap, vec3(p.xy + vec2(d, -d), z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(-d, d), z)) + texture(uShadowMap, vec3(p.xy + vec2(d, d), z));
+  // Shadows fade out towards the edge of the light's square instead of stopping in a line.
+  vec2 edge = min(p.xy, 1.0 - p.xy);
+  return mix(1.0, sum * 0.25, clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0));
+}
+
 void main() {
-  vec3 light = vec3(1.0);
+  vec3 albedo = vColor.rgb;
+  vec3 c = albedo;
   if (uUnlit == 0) {
     vec3 n = normalize(vNormal);
+    vec3 toEye = normalize(uEye - vWorld);
+    if (uPattern == 1) {
+      if (n.y > 0.7) {
+        // Floors: metre tiles, each a shade apart, with thin grout lines.
+        vec2 g = vWorld.xz;
+        vec2 f = abs(fract(g + 0.5) - 0.5);
+        float d = min(f.x, f.y);
+        float line = 1.0 - smoothstep(0.0, max(0.012, fwidth(d) * 1.5), d);
+        albedo *= (0.95 + 0.07 * Hash2(floor(g))) * (1.0 - 0.16 * line);
+      } else if (abs(n.y) < 0.3) {
+        // Walls: a faint blotchy plaster.
+        vec2 w = vec2(vWorld.x + vWorld.z, vWorld.y);
+        albedo *= 0.95 + 0.08 * Noise(w * 1.7);
+      }
+    }
+    // A dark rim along every box edge, never thinner than a pixel and a half, so a box stands
+    // out from the one behind it even where both are lit alike.
+    if (vFace.z > 0.0) {
+      vec2 e = min(vFace.xy, vFace.zw - vFace.xy);
+      float d = min(e.x, e.y);
+      float width = max(min(0.02, 0.12 * min(vFace.z, vFace.w)), fwidth(d) * 1.5);
+      albedo *= 1.0 - 0.3 * (1.0 - smoothstep(0.0, width, d));
+    }
     // Sky-lit from above, ground-lit from below: floors, walls and ceilings read apart.
-    light = uAmbient * (0.8 + 0.2 * n.y);
-    for (int i = 0; i < uDirCount; ++i) light += uDirColor[i] * max(dot(n, -uDirDir[i]), 0.0);
+    vec3 light = uAmbient * mix(vec3(0.6, 0.58, 0.56), vec3(1.0, 1.02, 1.08), 0.5 + 0.5 * n.y);
+    vec3 shine = vec3(0.0);
+    float power = mix(8.0, 96.0, vGloss);
+    for (int i = 0; i < uDirCount; ++i) {
+      vec3 l = -uDirDir[i];
+      float facing = max(dot(n, l), 0.0);
+      // Faces turned from the sun get none of it anyway: no need to look up the map.
+      float visible = i == 0 && facing > 0.0 ? SunVisible(n) : 1.0;
+      light += uDirColor[i] * facing * visible;
+      if (vGloss > 0.0) shine += uDirColor[i] * pow(max(dot(n, normalize(l + toEye)), 0.0), power) * visible * step(0.0, dot(n, l));
+    }
     for (int i = 0; i < uLocalCount; ++i) {
       vec3 d = uLocalPos[i] - vWorld;
       float dist = length(d);
@@ -85,10 +160,12 @@ void main() {
       float cone = 1.0;
       if (uLocalCos[i] > -1.5) cone = smoothstep(uLocalCos[i], min(uLocalCos[i] + 0.08, 1.0), dot(-l, uLocalDir[i]));
       // A little wrap so walls facing away from a lamp in the same room are not black.
-      light += uLocalColor[i] * (0.15 + 0.85 * max(dot(n, l), 0.0)) * falloff * falloff * cone;
+      vec3 reach = uLocalColor[i] * falloff * falloff * cone;
+      light += reach * (0.15 + 0.85 * max(dot(n, l), 0.0));
+      if (vGloss > 0.0) shine += reach * pow(max(dot(n, normalize(l + toEye)), 0.0), power) * step(0.0, dot(n, l));
     }
+    c = albedo * light + shine * vGloss * 0.6;
   }
-  vec3 c = vColor.rgb * light;
   // Filmic curve: several lamps on one wall roll off instead of clipping to white.
   c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
   if (uFogMode >= 0) {
@@ -175,9 +252,14 @@ struct SceneRenderer::Scan {
     const GpuMesh* mesh;
     Mat4 model, normal;
     Color color;
+    float gloss = 0;
   };
   std::vector<BatchBox> still;
   std::vector<Shape> opaque, seeThrough;
+  // What the main camera carries (the gun and the hands under it): drawn by a camera that
+  // hangs under the main one, over the view and after a depth clear, so it never sinks into
+  // a wall; every other camera leaves it out.
+  std::vector<Shape> viewModel;
   std::vector<const Light*> lights;
   std::vector<const LineRenderer*> lines;
   std::vector<const ParticleSystem*> particles;
@@ -193,6 +275,7 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::Init(std::string& error) {
   if (!lit_.Build(kLitVertex, kLitFragment, error)) return false;
   if (!sky_.Build(kSkyVertex, kSkyFragment, error)) return false;
+  if (!shadow_.Init(error)) return false;
   box_.Upload(UnitBox());
   sphere_.Upload(UnitSphere());
   cylinder_.Upload(UnitCylinder());
@@ -221,6 +304,7 @@ void SceneRenderer::ScanWorld(World& world, Scan& scan) {
         hasRenderer = true;
         const Material* m = r->sharedMaterial().get();
         const Color color = m ? m->color() : Color{0.8f, 0.8f, 0.8f, 1};
+        const float gloss = m && m->HasFloat("_Glossiness") ? std::clamp(m->GetFloat("_Glossiness"), 0.0f, 1.0f) : 0.0f;
         if (r->shadowCastingMode == ShadowCastingMode::ShadowsOnly) continue;
         const Vec3 scale = t.lossyScale();
         const Mat4 model = Mat4::Pose(t.position(), t.rotation(), scale) *
@@ -231,12 +315,13 @@ void SceneRenderer::ScanWorld(World& world, Scan& scan) {
         track.lastSeen = frame_;
         if (!track.moving) ++track.stillFrames;
         const bool still = !track.moving && track.stillFrames >= kFramesToBatch && color.a >= 1.0f &&
-                           !o->GetComponentInParent<Rigidbody>();
+                           !o->GetComponentInParent<Rigidbody>() && !(eye && t.IsChildOf(eye->transform()));
         if (still) {
-          scan.still.push_back({r, t.version(), model, color});
+          scan.still.push_back({r, t.version(), model, color, gloss});
         } else {
-          Scan::Shape s{&box_, model, NormalMatrix(t.rotation(), Scale(scale, r->localBounds.size())), color};
-          (color.a < 1.0f ? scan.seeThrough : scan.opaque).push_back(s);
+          Scan::Shape s{&box_, model, NormalMatrix(t.rotation(), Scale(scale, r->localBounds.size())), color, gloss};
+          const bool carried = eye && color.a >= 1.0f && t.IsChildOf(eye->transform());
+          (carried ? scan.viewModel : color.a < 1.0f ? scan.seeThrough : scan.opaque).push_back(s);
         }
       } else if (auto* l = dynamic_cast<Light*>(comp)) {
         scan.lights.push_back(l);
@@ -299,18 +384,22 @@ void SceneRenderer::SetLights(World& world, const Scan& scan, const Vec3& eye) {
   const Color ambient = render ? render->renderSettings().ambientLight : Color{0.2f, 0.2f, 0.2f, 1};
   const Vec3 a = Rgb(ambient);
   glUniform3f(lit_.Uniform("uAmbient"), a.x, a.y, a.z);
-  std::vector<const Light*> local;
-  int dirCount = 0;
+  std::vector<const Light*> local, directional;
+  // The sun whose shadows are in the map goes first: the shader shadows light 0 only.
+  if (sun_) directional.push_back(sun_);
   for (const Light* l : scan.lights) {
-    if (l->type == LightType::Directional) {
+    if (l->type == LightType::Directional && l != sun_) directional.push_back(l);
+    else if (l->type != LightType::Directional && l->range > 0) local.push_back(l);
+  }
+  int dirCount = 0;
+  for (const Light* l : directional) {
+    {
       if (dirCount == kMaxDirectional) continue;
       const Vec3 d = l->transform().forward();
       const Vec3 c = Rgb(l->color, l->intensity);
       const std::string i = std::to_string(dirCount++);
       glUniform3f(lit_.Uniform(("uDirDir[" + i + "]").c_str()), d.x, d.y, d.z);
       glUniform3f(lit_.Uniform(("uDirColor[" + i + "]").c_str()), c.x, c.y, c.z);
-    } else if (l->range > 0) {
-      local.push_back(l);
     }
   }
   glUniform1i(lit_.Uniform("uDirCount"), dirCount);
@@ -338,6 +427,66 @@ void SceneRenderer::SetLights(World& world, const Scan& scan, const Vec3& eye) {
     glUniform3f(lit_.Uniform("uFogParams"), s->fogDensity, s->fogStartDistance, s->fogEndDistance);
   }
   glUniform3f(lit_.Uniform("uEye"), eye.x, eye.y, eye.z);
+  glUniform1i(lit_.Uniform("uShadowOn"), sun_ ? 1 : 0);
+  glUniform1i(lit_.Uniform("uShadowMap"), ShadowPass::kUnit);
+  glUniform1f(lit_.Uniform("uShadowTexel"), 1.0f / static_cast<float>(ShadowPass::kSize));
+  glUniformMatrix4fv(lit_.Uniform("uShadowMatrix"), 1, GL_FALSE, shadow_.textureMatrix().data());
+  shadow_.BindTexture();
+}
+
+void SceneRenderer::BuildMoving(const Scan& scan) {
+  auto build = [&](const std::vector<Scan::Shape>& shapes, GpuMesh& mesh) {
+    MeshData data;
+    for (const Scan::Shape& shape : shapes) {
+      const MeshData& unit = shape.mesh == &sphere_ ? sphereData_ : shape.mesh == &cylinder_ ? cylinderData_ : boxData_;
+      AppendShape(data, unit, shape.model, shape.normal, shape.color, shape.gloss);
+    }
+    mesh.Upload(data);
+  };
+  if (!scan.opaque.empty()) build(scan.opaque, moving_);
+  if (!scan.viewModel.empty()) build(scan.viewModel, viewModel_);
+  stats_.movingShapes = scan.opaque.size() + scan.viewModel.size();
+}
+
+void SceneRenderer::DrawShadows(World& world, const Scan& scan) {
+  sun_ = nullptr;
+  const RenderSystem* render = world.Get<RenderSystem>();
+  const Camera* eye = render ? render->mainCamera() : nullptr;
+  if (!render || !render->shadowsEnabled() || !eye) return;
+  for (const Light* l : scan.lights)
+    if (l->type == LightType::Directional && l->shadows && l->intensity > 0) {
+      sun_ = l;
+      break;
+    }
+  if (!sun_) return;
+  // The square is pushed ahead of the eye: what it looks at matters more than what is behind.
+  const Transform& t = eye->transform();
+  Vec3 ahead = t.forward();
+  ahead.y = 0;
+  const Vec3 focus = t.position() + (ahead.SqrMagnitude() > 1e-6f ? ahead.Normalized() * (ShadowPass::kHalfWidth * 0.5f) : Vec3{});
+  shadow_.Aim(sun_->transform().forward(), focus);
+  if (shadow_.StillMapStale(batchVersion_)) {
+    shadow_.BeginStill(batchVersion_);
+    if (!batch_.empty()) {
+      batch_.Draw();
+      ++stats_.shadowDraws;
+    }
+    shadow_.End();
+    ++stats_.shadowMapRedraws;
+  }
+  shadow_.Begin();
+  if (!scan.opaque.empty()) {
+    moving_.Draw();
+    ++stats_.shadowDraws;
+  }
+  // The gun in the hands shades the floor in front of the player as any object would.
+  if (!scan.viewModel.empty()) {
+    viewModel_.Draw();
+    ++stats_.shadowDraws;
+  }
+  shadow_.End();
+  stats_.shadowPasses = 1;
+  stats_.drawCalls += stats_.shadowDraws;
 }
 
 void SceneRenderer::DrawShape(const GpuMesh& mesh, const Mat4& model, const Mat4& normal, const Color& color) {
@@ -384,7 +533,7 @@ void SceneRenderer::DrawSky(World& world, const Mat4& view, float fov, float asp
   ++stats_.drawCalls;
 }
 
-void SceneRenderer::DrawCamera(World& world, const Scan& scan, const Mat4& viewProj, const Vec3& eye) {
+void SceneRenderer::DrawCamera(World& world, const Scan& scan, const Mat4& viewProj, const Vec3& eye, CameraPart part) {
   lit_.Use();
   glUniformMatrix4fv(lit_.Uniform("uViewProj"), 1, GL_FALSE, viewProj.data());
   glUniform1i(lit_.Uniform("uUnlit"), 0);
@@ -393,29 +542,23 @@ void SceneRenderer::DrawCamera(World& world, const Scan& scan, const Mat4& viewP
   glUniformMatrix4fv(lit_.Uniform("uModel"), 1, GL_FALSE, identity.data());
   glUniformMatrix4fv(lit_.Uniform("uNormal"), 1, GL_FALSE, identity.data());
   glUniform4f(lit_.Uniform("uTint"), 1, 1, 1, 1);
-  if (!batch_.empty()) {
-    batch_.Draw();
+  if (part != CameraPart::World && !scan.viewModel.empty()) {
+    viewModel_.Draw();
     ++stats_.drawCalls;
   }
-  // Everything opaque that moves (or is new) goes in one mesh built for this frame: characters,
+  if (part == CameraPart::ViewModel) return;
+  if (!batch_.empty()) {
+    // Only the map's own surfaces get tiles and plaster; things that move keep plain faces.
+    glUniform1i(lit_.Uniform("uPattern"), 1);
+    batch_.Draw();
+    glUniform1i(lit_.Uniform("uPattern"), 0);
+    ++stats_.drawCalls;
+  }
+  // Everything opaque that moves (or is new) is one mesh built for this frame: characters,
   // props and doors cost one draw call together.
   if (!scan.opaque.empty()) {
-    MeshData moving;
-    for (const Scan::Shape& shape : scan.opaque) {
-      const MeshData& unit = shape.mesh == &sphere_ ? sphereData_ : shape.mesh == &cylinder_ ? cylinderData_ : boxData_;
-      const auto base = static_cast<std::uint32_t>(moving.vertices.size());
-      for (const Vertex& v : unit.vertices) {
-        const Vec3 n{shape.normal.at(0, 0) * v.normal.x + shape.normal.at(0, 1) * v.normal.y + shape.normal.at(0, 2) * v.normal.z,
-                     shape.normal.at(1, 0) * v.normal.x + shape.normal.at(1, 1) * v.normal.y + shape.normal.at(1, 2) * v.normal.z,
-                     shape.normal.at(2, 0) * v.normal.x + shape.normal.at(2, 1) * v.normal.y + shape.normal.at(2, 2) * v.normal.z};
-        moving.vertices.push_back({shape.model.TransformPoint(v.position), n.Normalized(), shape.color});
-      }
-      for (std::uint32_t i : unit.indices) moving.indices.push_back(base + i);
-    }
-    moving_.Upload(moving);
     moving_.Draw();
     ++stats_.drawCalls;
-    stats_.movingShapes = scan.opaque.size();
   }
 
   // Ribbons facing the eye for lines, unlit.
@@ -469,11 +612,18 @@ void SceneRenderer::Draw(World& world, int width, int height) {
   stats_.drawCalls = 0;
   stats_.dynamicDraws = 0;
   stats_.movingShapes = 0;
+  stats_.shadowPasses = 0;
+  stats_.shadowDraws = 0;
   labels_.clear();
   Scan scan;
   ScanWorld(world, scan);
-  if (batch_.Update(scan.still)) ++stats_.batchRebuilds;
+  if (batch_.Update(scan.still)) {
+    ++stats_.batchRebuilds;
+    ++batchVersion_;
+  }
   stats_.batchedBoxes = batch_.boxCount();
+  BuildMoving(scan);
+  DrawShadows(world, scan);
 
   passes_.Begin(world, width, height);
   glViewport(0, 0, width, height);
@@ -491,6 +641,10 @@ void SceneRenderer::Draw(World& world, int width, int height) {
   const std::vector<Camera*> cameras = render ? render->allCameras() : std::vector<Camera*>{};
   stats_.cameras = static_cast<int>(cameras.size());
   const Camera* main = render ? render->mainCamera() : nullptr;
+  // A camera under the main one draws what the main camera carries; without one, the main
+  // camera draws it itself.
+  auto carries = [&](const Camera* cam) { return main && cam != main && cam->transform().IsChildOf(main->transform()); };
+  const bool viewModelCamera = std::any_of(cameras.begin(), cameras.end(), carries);
   for (const Camera* cam : cameras) {
     const int vx = static_cast<int>(std::lround(cam->rect.x * static_cast<float>(width)));
     const int vy = static_cast<int>(std::lround(cam->rect.y * static_cast<float>(height)));
@@ -505,8 +659,13 @@ void SceneRenderer::Draw(World& world, int width, int height) {
     const float aspect = static_cast<float>(vw) / static_cast<float>(vh);
     const Mat4 view = Mat4::View(t.position(), t.rotation());
     const Mat4 viewProj = Mat4::Perspective(cam->fieldOfView, aspect, cam->nearClipPlane, cam->farClipPlane) * view;
+    if (carries(cam)) {
+      DrawCamera(world, scan, viewProj, t.position(), CameraPart::ViewModel);
+      continue;
+    }
     DrawSky(world, view, cam->fieldOfView, aspect);
-    DrawCamera(world, scan, viewProj, t.position());
+    DrawCamera(world, scan, viewProj, t.position(),
+               cam == main && !viewModelCamera ? CameraPart::Everything : CameraPart::World);
     if (cam != main) continue;
     PhysicsWorld* physics = world.Get<PhysicsWorld>();
     for (const TextMesh* text : scan.texts) {

@@ -5,8 +5,10 @@
 // see FigureRenderer; markers on layers that collide with nothing not at all), LineRenderers
 // as ribbons, particles as sprites facing the eye (see ParticleRenderer); lit by the enabled
 // Lights, under the scene's ambient light, sky and fog, through every enabled Camera (its field
-// of view, planes and viewport rectangle, in depth order). 3D texts come back as screen labels
-// for the HUD painter.
+// of view, planes and viewport rectangle, in depth order). What the main camera carries (the
+// gun and hands) is drawn by the camera that hangs under it, over the view; the sun's shadows
+// come from a shadow map when the quality level has shadows. 3D texts come back as screen
+// labels for the HUD painter.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +21,7 @@
 #include "apps/stackup/window/ImagePasses.h"
 #include "apps/stackup/window/ParticleRenderer.h"
 #include "apps/stackup/window/PrimitiveMeshes.h"
+#include "apps/stackup/window/ShadowPass.h"
 #include "apps/stackup/window/StaticBatch.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vec2.h"
@@ -27,6 +30,7 @@ namespace stackup {
 
 class World;
 class Renderer;
+class Light;
 
 namespace gl {
 
@@ -38,6 +42,9 @@ struct RenderStats {
   int batchRebuilds = 0;      // since the renderer started
   int cameras = 0;
   int imagePasses = 0;        // post-process passes run
+  int shadowPasses = 0;       // shadow maps drawn (0 where the quality level has no shadows or no sun casts)
+  int shadowDraws = 0;        // draw calls of the shadow map (also counted in drawCalls)
+  int shadowMapRedraws = 0;   // since the renderer started: the map batch drawn into the kept shadow map
 };
 
 // A 3D text placed on the screen: pixels from the window's top-left.
@@ -68,13 +75,21 @@ class SceneRenderer {
     bool moving = false;
   };
   void ScanWorld(World& world, Scan& scan);
-  void DrawCamera(World& world, const Scan& scan, const Mat4& viewProj, const Vec3& eye);
+  // What one camera draws: the world, what the main camera carries (the gun), or both.
+  enum class CameraPart { World, ViewModel, Everything };
+  void DrawCamera(World& world, const Scan& scan, const Mat4& viewProj, const Vec3& eye, CameraPart part);
   void DrawSky(World& world, const Mat4& view, float fov, float aspect);
   void SetLights(World& world, const Scan& scan, const Vec3& eye);
+  // The moving shapes of this frame in one mesh (drawn by every camera and the shadow map).
+  void BuildMoving(const Scan& scan);
+  // The sun's shadow map for this frame, when the quality level draws shadows.
+  void DrawShadows(World& world, const Scan& scan);
   void DrawShape(const GpuMesh& mesh, const Mat4& model, const Mat4& normal, const Color& color);
 
   GlProgram lit_, sky_;
-  GpuMesh box_, sphere_, cylinder_, stream_, moving_;
+  ShadowPass shadow_;
+  const Light* sun_ = nullptr;  // the directional light whose shadows are in the map this frame
+  GpuMesh box_, sphere_, cylinder_, stream_, moving_, viewModel_;
   MeshData boxData_ = UnitBox(), sphereData_ = UnitSphere(), cylinderData_ = UnitCylinder();
   unsigned skyVao_ = 0;
   StaticBatch batch_;
@@ -83,6 +98,7 @@ class SceneRenderer {
   ParticleRenderer particles_;
   std::unordered_map<const Renderer*, Track> tracks_;
   std::uint64_t frame_ = 0;
+  std::uint64_t batchVersion_ = 0;  // counts the batch's rebuilds: the kept shadow map follows it
   RenderStats stats_;
   std::vector<ScreenLabel> labels_;
 };

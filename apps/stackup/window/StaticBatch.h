@@ -15,6 +15,7 @@ struct BatchBox {
   std::uint32_t version = 0;    // its transform's version when it was taken
   Mat4 model;                   // unit box -> world
   Color color;
+  float gloss = 0;
 };
 
 class StaticBatch {

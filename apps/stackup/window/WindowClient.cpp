@@ -142,6 +142,7 @@ bool WindowClient::StartMission(int mapIndex, bool night) {
     return false;
   }
   WriteSinglePlayerChoice(*w.Get<PrefStore>(), ContentDirOf(game), mapIndex, night, width(), height());
+  ApplyShadowSetting();
   // What the connector does for single player: offline mode and a local room of four.
   net::NetworkClient& net = *w.Get<net::NetworkClient>();
   net.SetOfflineMode(true);
@@ -150,6 +151,16 @@ bool WindowClient::StartMission(int mapIndex, bool night) {
   w.scenes().LoadScene(kMissionSceneIndex);
   startScreenShown_ = false;
   return true;
+}
+
+void WindowClient::ApplyShadowSetting() {
+  PrefStore& store = *world_->Get<PrefStore>();
+  if (options_.shadows == 0 || options_.shadows == 1) Write(store, pref::Shadows, options_.shadows);
+  // As the settings screen does: 0 is quality level 0 (no shadows), 1 is level 1; any other
+  // stored value changes nothing.
+  const int shadows = Read(store, pref::Shadows);
+  if (RenderSystem* render = world_->Get<RenderSystem>(); render && (shadows == 0 || shadows == 1))
+    render->SetQualityLevel(shadows);
 }
 
 int WindowClient::width() const { return parts_->window->width(); }

@@ -49,6 +49,8 @@ struct WindowOptions {
   // benchmarks see the same game time every run (on with shots; off for players).
   bool lockstep = false;
   bool vsync = true;
+  // The settings' shadow switch ("Shadows") to store when a mission starts; -1 keeps the stored one.
+  int shadows = -1;
 };
 
 namespace gl {
@@ -127,6 +129,8 @@ class WindowClient {
   struct Pieces;
   WindowClient();
   void HandleEvents();
+  // Store the shadows option (if given) and set the quality level from the stored setting.
+  void ApplyShadowSetting();
   void Step();
   void Draw();
   void SaveShot(const std::string& file);

@@ -56,6 +56,58 @@ std::string Table(const std::string& gun0Kind, const std::string& extra = "") {
          with(gun0Kind, extra) + ",\n" + with("pistol", "") + "]}";
 }
 
+TEST(GunTableTest, TheShippedTableGivesEveryKindAModelHeldInHands) {
+  GunTable t;
+  const LoadStatus s = LoadGunTable(kFile, t);
+  ASSERT_TRUE(s) << s.message;
+  for (GunKind kind : {GunKind::Rifle, GunKind::Smg, GunKind::Shotgun, GunKind::Sniper, GunKind::SniperNormal, GunKind::Pistol}) {
+    ASSERT_TRUE(t.models.count(kind)) << static_cast<int>(kind);
+    int gun = 0, hands = 0, always = 0;
+    for (const GunModelPart& p : t.models.at(kind)) {
+      (p.hands ? hands : gun) += 1;
+      if (p.mount.empty() && !p.hands) ++always;
+    }
+    EXPECT_GE(always, 5) << static_cast<int>(kind) << ": too few parts to read as a gun";
+    EXPECT_GE(hands, 2) << static_cast<int>(kind) << ": not held in both hands";
+  }
+  // The guns of one shape are told apart by their colours.
+  std::set<std::pair<float, float>> rifles;
+  for (const GunValues& g : t.guns)
+    if (g.kind == GunKind::Rifle) rifles.insert({g.metalColor.r + g.metalColor.g, g.furnitureColor.r + g.furnitureColor.b});
+  EXPECT_GE(rifles.size(), 4u);
+}
+
+// A sound table of a rifle and a pistol (the pistol the secondary) with `models` added.
+std::string WithModels(const std::string& models) {
+  std::string table = Table("rifle");
+  table.replace(table.find("\"firstSecondary\": 2"), 19, "\"firstSecondary\": 1");
+  table.insert(table.rfind('}'), ", \"models\": " + models);
+  return table;
+}
+
+TEST(GunTableTest, AModelReadsIntoItsKindWithThePartsInOrder) {
+  GunTable t;
+  const LoadStatus s = ParseGunTable(WithModels(R"({"pistol": [
+      {"name": "Slide", "center": [0, 0.03, 0.16], "size": [0.03, 0.035, 0.19], "paint": "metal", "gloss": 0.6},
+      {"name": "Glove", "center": [0, -0.05, 0.07], "size": [0.05, 0.07, 0.07], "rotation": [-15, 0, 0],
+       "color": [0.45, 0.37, 0.27], "hands": true},
+      {"name": "Dot", "center": [0, 0.09, 0.06], "size": [0.03, 0.03, 0.01], "paint": "furniture", "mount": "ScopeRDS"}]})"),
+                                    "guns.json", t);
+  ASSERT_TRUE(s) << s.message;
+  ASSERT_EQ(t.models.size(), 1u) << "a kind without a list has no model";
+  const GunModel& m = t.models.at(GunKind::Pistol);
+  ASSERT_EQ(m.size(), 3u);
+  EXPECT_EQ(m[0].name, "Slide");
+  EXPECT_EQ(m[0].paint, GunPaint::Metal);
+  EXPECT_FLOAT_EQ(m[0].gloss, 0.6f);
+  EXPECT_TRUE(m[1].hands);
+  EXPECT_EQ(m[1].paint, GunPaint::Own);
+  EXPECT_FLOAT_EQ(m[1].rotation.x, -15.0f);
+  EXPECT_FLOAT_EQ(m[1].color.g, 0.37f);
+  EXPECT_EQ(m[2].paint, GunPaint::Furniture);
+  EXPECT_EQ(m[2].mount, "ScopeRDS");
+}
+
 struct BadCase {
   const char* name;
   std::string text;
@@ -94,6 +146,24 @@ INSTANTIATE_TEST_SUITE_P(
                 }(),
                 "guns[0].cost: a price is"},
         BadCase{"NotJson", "{\"guns\": [", "guns.json:"},
+        BadCase{"ModelOfNoKind", WithModels(R"({"laser": []})"), "models.laser"},
+        BadCase{"PartWithoutPaintOrColour",
+                WithModels(R"({"rifle": [{"name": "Barrel", "center": [0, 0, 0], "size": [0.1, 0.1, 0.1]}]})"),
+                "models.rifle[0].name: a part takes either a \"paint\" or a \"color\""},
+        BadCase{"PartWithPaintAndColour",
+                WithModels(R"({"rifle": [{"name": "B", "center": [0, 0, 0], "size": [0.1, 0.1, 0.1],
+                                                          "paint": "metal", "color": [1, 0, 0]}]})"),
+                "a part takes either"},
+        BadCase{"UnknownPaint",
+                WithModels(R"({"rifle": [{"name": "B", "center": [0, 0, 0], "size": [0.1, 0.1, 0.1], "paint": "gold"}]})"),
+                "models.rifle[0].paint: unknown paint \"gold\""},
+        BadCase{"UnknownSight",
+                WithModels(R"({"pistol": [{"name": "B", "center": [0, 0, 0], "size": [0.1, 0.1, 0.1], "paint": "metal",
+                                                           "mount": "Laser"}]})"),
+                "models.pistol[0].mount: unknown sight \"Laser\""},
+        BadCase{"FlatPart",
+                WithModels(R"({"smg": [{"name": "B", "center": [0, 0, 0], "size": [0.1, 0, 0.1], "paint": "metal"}]})"),
+                "models.smg[0].size"},
         BadCase{
             "NoSecondary",
             "{\"firstWithoutScope\": 1, \"firstSecondary\": 2, \"enemylayer\": [], \"tracerLayers\": [], \"guns\": []}",

@@ -2,6 +2,7 @@
 // and navigation from its file, and a file that does not read builds nothing and says why.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -183,6 +184,15 @@ TEST(MissionSceneLayout, TheShippedConfigurationReads) {
   ASSERT_TRUE(status) << status.message;
   EXPECT_EQ(config.layerMasks.size(), 5u);
   EXPECT_TRUE(config.nightSky.count("_Color2"));
+  // The staging room's surfaces are told apart: no two of floor, walls and panels alike.
+  ASSERT_EQ(config.roomLooks.size(), kStagingLooks.size());
+  const Color floor = config.roomLooks.at("floor").color, walls = config.roomLooks.at("walls").color,
+              panels = config.roomLooks.at("panels").color;
+  auto apart = [](const Color& a, const Color& b) {
+    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.3f;
+  };
+  EXPECT_TRUE(apart(floor, walls));
+  EXPECT_TRUE(apart(walls, panels));
   // The built-in touch HUD (used when the file does not read) is the shipped one.
   for (std::size_t i = 0; i < config.touchHud.size(); ++i) {
     EXPECT_EQ(config.touchHud[i].position, kBuiltInTouchHud[i].position) << Settings::kLayoutOrder[i];
@@ -228,6 +238,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 "playerStart.position: the player must start outside the start zone"},
                       BadConfig{"PlayerOutsideTheRoom", "\"position\": [0, 1, -62]", "\"position\": [0, 1, -40]",
                                 "the player must start inside the staging room"},
+                      BadConfig{"UnknownSurface", "\"crates\": {", "\"barrels\": {",
+                                "stagingRoom.looks.barrels: unknown surface \"barrels\""},
+                      BadConfig{"GlossOutOfRange", "\"gloss\": 0.35", "\"gloss\": 1.5", "stagingRoom.looks.floor.gloss"},
+                      BadConfig{"SurfaceWithoutColour", "\"lamp\": { \"color\": [1, 0.97, 0.88] }", "\"lamp\": { \"gloss\": 0 }",
+                                "stagingRoom.looks.lamp: missing key \"color\""},
                       BadConfig{"TouchElementMissing", "\"Aim\":", "\"Aimed\":", "touchHud: missing key \"Aim\""},
                       BadConfig{"TouchElementFlat", "\"size\": [220, 220]", "\"size\": [220, 0]",
                                 "touchHud.Attack.size: expected [width, height], both above 0"},
