@@ -68,7 +68,7 @@ bool Eligible(const Impl::ColliderRec& r, std::uint32_t mask, QueryTriggers trig
 }
 
 // Whether the segment may touch the box: the exact span test with multiplications by the
-// direction's inverse in place of divisions, the box grown by `slack` to cover their last-bit
+// direction's inverse in place of divisions, the box grown by `grow` to cover their last-bit
 // differences. A first look before the exact shape test, which decides.
 bool RayMayTouchBox(const DVec3& o, const DVec3& d, const DVec3& inv, double grow, double limit, const DVec3& mn,
                     const DVec3& mx) {
