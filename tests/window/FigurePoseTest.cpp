@@ -74,7 +74,7 @@ TEST(FigurePose, EachStanceHasTheShapeItNames) {
   EXPECT_NEAR(Top(gl::PoseFigure({}, 2.0f, w)), 2.0f, 0.1f);
 }
 
-// Parts of `role` in a pose.
+// The pieces of `role` in a pose.
 int Count(const std::vector<gl::FigurePart>& parts, gl::FigureRole role) {
   return static_cast<int>(std::count_if(parts.begin(), parts.end(), [&](const gl::FigurePart& p) { return p.role == role; }));
 }
