@@ -62,25 +62,31 @@ void ParticleSystem::StopSelf(bool clear) {
   if (clear) particles_.clear();
 }
 
-Particle ParticleSystem::Born() {
-  const Transform& t = transform();
+Particle ParticleSystem::Born(const Quat& rotation, const Vec3& origin, float oneMinusCos, float variation) {
   Particle p;
   // A direction within the cone about +z, even over the cap's area.
-  const float spread = std::clamp(spreadAngle, 0.0f, 180.0f) * mathf::kDeg2Rad;
-  const float cosTheta = 1.0f - random_.Value() * (1.0f - std::cos(spread));
+  const float cosTheta = 1.0f - random_.Value() * oneMinusCos;
   const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
   const float phi = random_.Value() * 2.0f * mathf::kPi;
   const Vec3 local{sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta};
-  const float variation = std::clamp(speedVariation, 0.0f, 1.0f);
   const float speed = startSpeed * (1.0f + variation * (2.0f * random_.Value() - 1.0f));
-  p.velocity = t.rotation() * local * speed;
-  p.position = t.position();
-  if (startRadius > 0.0f) p.position += random_.InsideUnitSphere() * startRadius;
+  p.velocity = rotation * local * speed;
+  p.position = origin;
+  if (startRadius > 0.0f) p.position += InsideBall() * startRadius;
   p.size = startSize;
   p.color = startColor;
   p.age = 0.0f;
   p.lifetime = startLifetime;
   return p;
+}
+
+Vec3 ParticleSystem::InsideBall() {
+  // Points of the cube that fall in the ball: no sines or cube roots, about two tries each.
+  for (int tries = 0; tries < 64; ++tries) {
+    const Vec3 v{2.0f * random_.Value() - 1.0f, 2.0f * random_.Value() - 1.0f, 2.0f * random_.Value() - 1.0f};
+    if (v.SqrMagnitude() <= 1.0f) return v;
+  }
+  return {};
 }
 
 void ParticleSystem::Emit(int count) {
@@ -90,7 +96,15 @@ void ParticleSystem::Emit(int count) {
   if (particles_.capacity() < capacity) particles_.reserve(capacity);
   const std::size_t room = capacity > particles_.size() ? capacity - particles_.size() : 0;
   const std::size_t born = std::min(room, static_cast<std::size_t>(count));
-  for (std::size_t i = 0; i < born; ++i) particles_.push_back(Born());
+  if (born > 0) {
+    // What every particle of this emission shares, worked out once.
+    const Transform& t = transform();
+    const Quat rotation = t.rotation();
+    const Vec3 origin = t.position();
+    const float oneMinusCos = 1.0f - std::cos(std::clamp(spreadAngle, 0.0f, 180.0f) * mathf::kDeg2Rad);
+    const float variation = std::clamp(speedVariation, 0.0f, 1.0f);
+    for (std::size_t i = 0; i < born; ++i) particles_.push_back(Born(rotation, origin, oneMinusCos, variation));
+  }
   const std::size_t lost = static_cast<std::size_t>(count) - born;
   if (lost == 0) return;
   dropped_ += lost;

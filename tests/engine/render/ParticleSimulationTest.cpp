@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/math/Quat.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -113,6 +115,28 @@ TEST_F(ParticleSimulationTest, ParticlesFlyForwardAndGravityPullsThemDown) {
     EXPECT_LT(-p.position.y, 5.0f);
     EXPECT_NEAR(p.velocity.y, -9.81f, 1e-3f);
   }
+}
+
+TEST_F(ParticleSimulationTest, BirthPlacesFillTheStartBallEvenlyAndDirectionsStayInTheCone) {
+  // Evenly in a ball, the cube of the distance from its centre is even over 0..1 (mean 1/2);
+  // points of the cube around it would reach past 1, points bunched at the centre pull it down.
+  ParticleSystem& ps = Burst(4000, 5.0f);
+  ps.maxParticles = 4000;
+  ps.startRadius = 1.0f;
+  ps.startSpeed = 1.0f;
+  ps.spreadAngle = 30.0f;
+  ps.gameObject().transform().SetPosition({5, 5, 5});
+  ps.gameObject().SetActive(true);
+  ASSERT_EQ(ps.particleCount(), 4000);
+  double cubes = 0;
+  const float cosLimit = std::cos(30.0f * 3.14159265f / 180.0f);
+  for (const Particle& p : ps.particles()) {
+    const float r = (p.position - Vec3{5, 5, 5}).Magnitude();
+    ASSERT_LE(r, 1.0f + 1e-5f);
+    cubes += static_cast<double>(r) * r * r;
+    ASSERT_GE(p.velocity.Normalized().z, cosLimit - 1e-5f);  // forward is +z
+  }
+  EXPECT_NEAR(cubes / 4000.0, 0.5, 0.02);
 }
 
 TEST_F(ParticleSimulationTest, SizeAndColourGoFromStartToEndOverLife) {
