@@ -56,7 +56,15 @@ Vec3 Random::OnUnitSphere() {
   return {r * std::cos(t), r * std::sin(t), z};
 }
 
-Vec3 Random::InsideUnitSphere() { return OnUnitSphere() * std::cbrt(Value()); }
+Vec3 Random::InsideUnitSphere() {
+  // Points of the cube that fall in the ball: evenly spread, no sines or cube roots, about
+  // two tries each (the cap is never reached in practice).
+  for (int tries = 0; tries < 64; ++tries) {
+    const Vec3 v{2.0f * Value() - 1.0f, 2.0f * Value() - 1.0f, 2.0f * Value() - 1.0f};
+    if (v.SqrMagnitude() <= 1.0f) return v;
+  }
+  return {};
+}
 
 Vec2 Random::InsideUnitCircle() {
   const float t = Range(0.0f, 2.0f * mathf::kPi);

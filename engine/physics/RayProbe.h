@@ -13,6 +13,8 @@
 
 namespace stackup {
 
+class PhysicsWorld;
+
 class RayProbe {
  public:
   // `reach`: how far along the line, from where the probe first gathers, later rays will
@@ -30,7 +32,7 @@ class RayProbe {
     double enter, leave;  // along the line, from origin_
   };
   float reach_;
-  const void* owner_ = nullptr;  // the physics the candidates belong to
+  const PhysicsWorld* owner_ = nullptr;  // the physics the candidates belong to
   std::uint64_t revision_ = 0;   // of that physics' still scenery; 0: nothing gathered
   std::uint32_t layers_ = 0;     // the mask gathered for
   geom::DVec3 origin_, unit_;

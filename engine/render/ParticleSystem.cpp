@@ -72,21 +72,12 @@ Particle ParticleSystem::Born(const Quat& rotation, const Vec3& origin, float on
   const float speed = startSpeed * (1.0f + variation * (2.0f * random_.Value() - 1.0f));
   p.velocity = rotation * local * speed;
   p.position = origin;
-  if (startRadius > 0.0f) p.position += InsideBall() * startRadius;
+  if (startRadius > 0.0f) p.position += random_.InsideUnitSphere() * startRadius;
   p.size = startSize;
   p.color = startColor;
   p.age = 0.0f;
   p.lifetime = startLifetime;
   return p;
-}
-
-Vec3 ParticleSystem::InsideBall() {
-  // Points of the cube that fall in the ball: no sines or cube roots, about two tries each.
-  for (int tries = 0; tries < 64; ++tries) {
-    const Vec3 v{2.0f * random_.Value() - 1.0f, 2.0f * random_.Value() - 1.0f, 2.0f * random_.Value() - 1.0f};
-    if (v.SqrMagnitude() <= 1.0f) return v;
-  }
-  return {};
 }
 
 void ParticleSystem::Emit(int count) {

@@ -79,8 +79,6 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
   // One new particle of an emission from `origin` facing `rotation`; `oneMinusCos` is
   // 1 - cos(spread angle), the cone's share of the sphere, and `variation` the clamped one.
   Particle Born(const Quat& rotation, const Vec3& origin, float oneMinusCos, float variation);
-  // A point inside the unit ball, evenly spread.
-  Vec3 InsideBall();
 
   std::vector<Particle> particles_;
   float time_ = 0.0f;
