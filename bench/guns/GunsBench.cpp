@@ -40,8 +40,10 @@
 #include "game/mission/Manager.h"
 #include "game/mission/MapSceneBuilder.h"
 #include "game/mission/MapScenes.h"
+#include "game/shared/AudioManager.h"
 #include "game/shared/PlayerMarker.h"
 #include "game/shared/SimplePool.h"
+#include "game/shared/SoundTable.h"
 
 namespace stackup {
 namespace {
@@ -89,6 +91,13 @@ Range MakeRange() {
   w.Install(std::make_unique<PhysicsWorld>(w));
   w.Install(std::make_unique<AnimatorSystem>(w)).LoadControllers(DefaultContentDir() / "animators");
   r.keys = &w.Install(std::make_unique<Input>(w)).SetSource(std::make_unique<ScriptedInputSource>());
+  // The mission's named sounds come before the map, as in a mission: the gun stops its
+  // reload sounds by name on every shot.
+  {
+    SoundTable sounds;
+    if (const LoadStatus s = LoadSoundTable(DefaultContentDir() / kSoundTableFile, sounds); !s) Die(s.message);
+    w.CreateObject("AudioManager").AddComponent<AudioManager>().sounds = sounds.sounds;
+  }
   {
     auto scope = w.Construct();
     if (!LoadMapInto(w, DefaultContentDir(), "Food Court")) Die("Food Court did not load");

@@ -115,6 +115,7 @@ class Component : public Object {
   bool awoken_ = false;
   bool started_ = false;
   bool destroyed_ = false;
+  bool toldDestroy_ = false;  // its OnDestroy ran in the destruction of its object's tree
   bool startQueued_ = false;
   std::uint32_t listSlot_[3] = {~0u, ~0u, ~0u};  // index in the World's per-frame lists
   std::uint32_t timerHead_ = ~0u;       // first of this component's pending timers

@@ -4,8 +4,7 @@ namespace stackup {
 
 void ComponentIndex::Add(Component& c) {
   if (c.indexBucket_ != Component::kNotIndexed) return;
-  const std::type_index type(typeid(c));
-  auto [it, fresh] = bucketOf_.try_emplace(type, static_cast<std::uint32_t>(buckets_.size()));
+  auto [it, fresh] = bucketOf_.try_emplace(&typeid(c), static_cast<std::uint32_t>(buckets_.size()));
   if (fresh) buckets_.emplace_back();
   std::vector<Component*>& items = buckets_[it->second].items;
   c.indexBucket_ = it->second;

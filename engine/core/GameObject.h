@@ -51,15 +51,11 @@ class GameObject : public Object {
     Attach(std::move(c));
     return ref;
   }
-  // A failed dynamic_cast through a deep class tree costs hundreds of instructions; with
-  // more than one component the World's index answers "is this class a T" once per class.
+  // A dynamic_cast through a deep class tree costs hundreds of instructions; the World's
+  // index answers "is this class a T, and where" once per class.
   template <class T>
   T* GetComponent() const {
-    if (components_.size() < 2) {
-      for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
-      return nullptr;
-    }
+    if (components_.empty()) return nullptr;
     const auto as = classIndex_->CasterTo<T>();
     for (const auto& c : components_)
       if (!c->destroyed_)
@@ -120,6 +116,7 @@ class GameObject : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyRequested_ = false;
+  bool dying_ = false;  // gathered by the World's destruction of its tree, freed right after
   bool persistent_ = false;
   std::size_t index_ = 0;  // position in the World's object list
   Transform transform_;

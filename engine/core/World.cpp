@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cmath>
 #include <typeindex>
-#include <unordered_set>
 
 namespace stackup {
 
@@ -318,15 +317,17 @@ void World::DestroyComponentNow(Component& c) {
 }
 
 void World::DestroyNow(GameObject& root) {
+  // Marks on the objects and components themselves say what was gathered and told: they
+  // are all freed at the end, so no mark outlives this call.
   std::vector<GameObject*> subtree;
-  std::unordered_set<const GameObject*> dying;
   const auto gather = [&](GameObject& o) {
-    if (dying.insert(&o).second) subtree.push_back(&o);
+    if (o.dying_) return;
+    o.dying_ = true;
+    subtree.push_back(&o);
   };
   gather(root);
   // Callbacks may parent more objects under the tree or add components to it; those go
   // too, with their own callbacks, so repeat until a round finds nothing new.
-  std::unordered_set<const Component*> told;
   std::vector<Component*> round;
   for (;;) {
     for (std::size_t i = 0; i < subtree.size(); ++i)
@@ -335,7 +336,10 @@ void World::DestroyNow(GameObject& root) {
     for (GameObject* o : subtree) {
       o->destroyRequested_ = true;
       for (auto& c : o->components_)
-        if (told.insert(c.get()).second) round.push_back(c.get());
+        if (!c->toldDestroy_) {
+          c->toldDestroy_ = true;
+          round.push_back(c.get());
+        }
     }
     if (round.empty()) break;
     for (Component* c : round) c->destroyed_ = true;
@@ -359,7 +363,7 @@ void World::DestroyNow(GameObject& root) {
         }
   // The root, and anything a callback moved out of the tree, leaves its surviving parent.
   for (GameObject* o : subtree)
-    if (Transform* p = o->transform().parent(); p && !dying.count(&p->gameObject())) {
+    if (Transform* p = o->transform().parent(); p && !p->gameObject().dying_) {
       auto& sib = p->children_;
       sib.erase(std::remove(sib.begin(), sib.end(), &o->transform()), sib.end());
       o->transform().parent_ = nullptr;

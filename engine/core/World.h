@@ -149,7 +149,7 @@ class World {
   // The World's one T, made on first use (T default-constructible); freed with the World.
   template <class T>
   T& Shared() {
-    std::shared_ptr<void>& slot = shared_[std::type_index(typeid(T))];
+    std::shared_ptr<void>& slot = shared_[&SharedKey<T>::key];
     if (!slot) slot = std::make_shared<T>();
     return *static_cast<T*>(slot.get());
   }
@@ -195,7 +195,13 @@ class World {
   FrameProfile* profile_ = nullptr;
   SequenceRunner sequences_;
   std::array<std::unique_ptr<WorldSystem>, static_cast<std::size_t>(SystemSlot::Count)> systems_;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
+  // One address per shared type, the same in every library of the program: hashing it is far
+  // cheaper than hashing the type's name, as a type_index does.
+  template <class T>
+  struct SharedKey {
+    static constexpr char key = 0;
+  };
+  std::unordered_map<const void*, std::shared_ptr<void>> shared_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::array<std::vector<Component*>, 3> lists_;  // Update, LateUpdate, FixedUpdate

@@ -107,8 +107,14 @@ RaycastHit ToHit(const Impl& m, int c, const geom::ShapeHit& h) {
 class Cast {
  public:
   Cast(const Impl& m, DVec3 o, DVec3 d, double radius, std::uint32_t mask, QueryTriggers triggers, bool all)
-      : m_(m), o_(o), d_(d), radius_(radius), mask_(mask), triggers_(triggers), all_(all) {
-    for (int a = 0; a < 3; ++a) inv_[a] = d[a] != 0 ? 1 / d[a] : 0;
+      : Cast(m, o, d, Inverse(d), radius, mask, triggers, all) {}
+  // With the direction's inverse already worked out (a ray probe keeps its line's).
+  Cast(const Impl& m, DVec3 o, DVec3 d, DVec3 inv, double radius, std::uint32_t mask, QueryTriggers triggers, bool all)
+      : m_(m), o_(o), d_(d), inv_(inv), radius_(radius), mask_(mask), triggers_(triggers), all_(all) {}
+  static DVec3 Inverse(const DVec3& d) {
+    DVec3 inv;
+    for (int a = 0; a < 3; ++a) inv[a] = d[a] != 0 ? 1 / d[a] : 0;
+    return inv;
   }
   // The longest the search will go: sets the first look's margin, far above the last-bit
   // difference of a product and a quotient over that length anywhere on a map.
@@ -233,8 +239,15 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
 std::optional<RaycastHit> PhysicsWorld::RaycastAlong(RayProbe& probe, const Vec3& origin, const Vec3& direction,
                                                      float maxDistance, std::uint32_t layerMask, QueryTriggers triggers) {
   Impl& m = *impl_;
+  // The same direction, to the bit, as the probe's line: it was checked and made a unit when
+  // the line was gathered, so a step along it only checks what changes from step to step.
+  const bool sameDirection = probe.owner_ == this && probe.directionX_ == direction.x &&
+                             probe.directionY_ == direction.y && probe.directionZ_ == direction.z;
   DVec3 d;
-  if (!CheckRay(m, "RaycastAlong", origin, direction, maxDistance, d)) return std::nullopt;
+  if (sameDirection && origin.IsFinite() && Finite(maxDistance) && maxDistance >= 0)
+    d = probe.unit_;
+  else if (!CheckRay(m, "RaycastAlong", origin, direction, maxDistance, d))
+    return std::nullopt;
   m.SyncFresh();
   m.EnsureTrees();
   const DVec3 o(origin);
@@ -243,9 +256,7 @@ std::optional<RaycastHit> PhysicsWorld::RaycastAlong(RayProbe& probe, const Vec3
   // Where this ray starts along the probe's line; off the line (or past what was gathered),
   // or with the still scenery changed since, the probe gathers again from here.
   double along = 0;
-  bool onLine = probe.owner_ == this && probe.revision_ == m.stillRevision && probe.layers_ == layerMask &&
-                probe.directionX_ == direction.x &&
-                probe.directionY_ == direction.y && probe.directionZ_ == direction.z;
+  bool onLine = sameDirection && probe.revision_ == m.stillRevision && probe.layers_ == layerMask;
   if (onLine) {
     const DVec3 rel = o - probe.origin_;
     along = Dot(rel, probe.unit_);
@@ -258,6 +269,7 @@ std::optional<RaycastHit> PhysicsWorld::RaycastAlong(RayProbe& probe, const Vec3
     probe.layers_ = layerMask;
     probe.origin_ = o;
     probe.unit_ = d;
+    probe.inverse_ = Cast::Inverse(d);
     probe.directionX_ = direction.x;
     probe.directionY_ = direction.y;
     probe.directionZ_ = direction.z;
@@ -281,7 +293,7 @@ std::optional<RaycastHit> PhysicsWorld::RaycastAlong(RayProbe& probe, const Vec3
               [](const RayProbe::Candidate& a, const RayProbe::Candidate& b) { return a.enter < b.enter; });
   }
 
-  Cast v(m, o, d, 0, layerMask, triggers, false);
+  Cast v(m, o, d, probe.inverse_, 0, layerMask, triggers, false);
   v.Reach(limit);
   double reach = limit;
   for (const RayProbe::Candidate& c : probe.candidates_) {

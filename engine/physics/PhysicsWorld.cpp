@@ -611,6 +611,8 @@ void PhysicsWorld::Impl::SettleScenery() {
 }
 
 void PhysicsWorld::Impl::EnsureTrees() {
+  // What moves is split by layer first: hostiles, their hit boxes and loose props crowd the
+  // same rooms, and most searches want only some of them.
   auto rebuild = [&](geom::AabbTree& tree, bool still) {
     std::vector<geom::AabbTree::Item> items;
     for (std::uint32_t i = 0; i < colliders.capacity(); ++i) {
@@ -618,7 +620,7 @@ void PhysicsWorld::Impl::EnsureTrees() {
       if (r.live && r.still == still)
         items.push_back({r.mn, r.mx, static_cast<std::uint32_t>(i), 1u << r.object_->layer()});
     }
-    tree.Build(std::move(items));
+    tree.Build(std::move(items), !still);
   };
   // The trees sort by layer too: an object that changed layer must be found under its new one.
   if (world.layerChanges() != layerChangesSeen) {

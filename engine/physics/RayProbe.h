@@ -35,7 +35,7 @@ class RayProbe {
   const PhysicsWorld* owner_ = nullptr;  // the physics the candidates belong to
   std::uint64_t revision_ = 0;   // of that physics' still scenery; 0: nothing gathered
   std::uint32_t layers_ = 0;     // the mask gathered for
-  geom::DVec3 origin_, unit_;
+  geom::DVec3 origin_, unit_, inverse_;  // of the line; inverse_: 1 / each non-zero part
   float directionX_ = 0, directionY_ = 0, directionZ_ = 0;  // as given, compared exactly
   double length_ = 0;
   std::vector<Candidate> candidates_;  // by `enter`

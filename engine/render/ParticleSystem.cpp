@@ -59,42 +59,44 @@ void ParticleSystem::PlaySelf() {
 void ParticleSystem::StopSelf(bool clear) {
   emitting_ = false;
   time_ = 0.0f;
-  if (clear) particles_.clear();
+  if (clear) Clear();
 }
 
-Particle ParticleSystem::Born(const Quat& rotation, const Vec3& origin, float oneMinusCos, float variation) {
+void ParticleSystem::Clear() {
+  particles_.clear();
+  emissions_.clear();
+  unborn_ = 0;
+}
+
+Particle ParticleSystem::Born(const Emission& e, float oneMinusCos, float variation) const {
   Particle p;
   // A direction within the cone about +z, even over the cap's area.
   const float cosTheta = 1.0f - random_.Value() * oneMinusCos;
   const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
   const float phi = random_.Value() * 2.0f * mathf::kPi;
   const Vec3 local{sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta};
-  const float speed = startSpeed * (1.0f + variation * (2.0f * random_.Value() - 1.0f));
-  p.velocity = rotation * local * speed;
-  p.position = origin;
-  if (startRadius > 0.0f) p.position += random_.InsideUnitSphere() * startRadius;
-  p.size = startSize;
-  p.color = startColor;
+  const float speed = e.speed * (1.0f + variation * (2.0f * random_.Value() - 1.0f));
+  p.velocity = e.rotation * local * speed;
+  p.position = e.origin;
+  if (e.radius > 0.0f) p.position += random_.InsideUnitSphere() * e.radius;
+  p.size = e.size;
+  p.color = e.color;
   p.age = 0.0f;
-  p.lifetime = startLifetime;
+  p.lifetime = e.lifetime;
   return p;
 }
 
 void ParticleSystem::Emit(int count) {
   if (count <= 0) return;
   const std::size_t capacity = static_cast<std::size_t>(std::max(0, maxParticles));
-  // The store is reserved once (again only if the capacity was raised), never per frame.
-  if (particles_.capacity() < capacity) particles_.reserve(capacity);
-  const std::size_t room = capacity > particles_.size() ? capacity - particles_.size() : 0;
+  const std::size_t alive = particles_.size() + unborn_;
+  const std::size_t room = capacity > alive ? capacity - alive : 0;
   const std::size_t born = std::min(room, static_cast<std::size_t>(count));
   if (born > 0) {
-    // What every particle of this emission shares, worked out once.
     const Transform& t = transform();
-    const Quat rotation = t.rotation();
-    const Vec3 origin = t.position();
-    const float oneMinusCos = 1.0f - std::cos(std::clamp(spreadAngle, 0.0f, 180.0f) * mathf::kDeg2Rad);
-    const float variation = std::clamp(speedVariation, 0.0f, 1.0f);
-    for (std::size_t i = 0; i < born; ++i) particles_.push_back(Born(rotation, origin, oneMinusCos, variation));
+    emissions_.push_back({static_cast<int>(born), t.rotation(), t.position(), startSpeed, speedVariation, spreadAngle,
+                          startRadius, startSize, startLifetime, startColor});
+    unborn_ += born;
   }
   const std::size_t lost = static_cast<std::size_t>(count) - born;
   if (lost == 0) return;
@@ -106,7 +108,22 @@ void ParticleSystem::Emit(int count) {
   }
 }
 
+void ParticleSystem::BringForth() const {
+  const std::size_t capacity = static_cast<std::size_t>(std::max(0, maxParticles));
+  // The store is reserved once (again only if the capacity was raised), never per frame.
+  if (particles_.capacity() < capacity) particles_.reserve(capacity);
+  for (const Emission& e : emissions_) {
+    // What every particle of an emission shares, worked out once.
+    const float oneMinusCos = 1.0f - std::cos(std::clamp(e.spread, 0.0f, 180.0f) * mathf::kDeg2Rad);
+    const float variation = std::clamp(e.variation, 0.0f, 1.0f);
+    for (int i = 0; i < e.count; ++i) particles_.push_back(Born(e, oneMinusCos, variation));
+  }
+  emissions_.clear();
+  unborn_ = 0;
+}
+
 void ParticleSystem::Move(float dt) {
+  if (unborn_ > 0) BringForth();
   const float fall = kGravity * gravityModifier * dt;
   const float keep = std::max(0.0f, 1.0f - drag * dt);
   for (std::size_t i = 0; i < particles_.size();) {

@@ -6,6 +6,9 @@
 // reserved once, so a frame allocates nothing; births beyond it are dropped (and logged once).
 // The RenderSystem steps every enabled system on game time × simulationSpeed. Each system
 // draws from its own seeded random source, so effects never disturb the game's draws.
+// An emission keeps the emitter's pose and count; its particles are drawn from the source when
+// they are first stepped or looked at, so a peer that never draws (a server, the autopilot)
+// never pays for them, and a drawing peer gets the very same particles.
 #include <cstdint>
 #include <vector>
 
@@ -52,17 +55,20 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
   // Stop emitting (this and its children); live particles die out, or vanish when `clear`.
   void Stop(bool clear = false);
   // Remove every live particle.
-  void Clear() { particles_.clear(); }
+  void Clear();
   // Emit `count` particles at once (even while stopped).
   void Emit(int count);
 
   // Emitting, or particles still alive.
-  bool isPlaying() const { return emitting_ || !particles_.empty(); }
+  bool isPlaying() const { return emitting_ || particleCount() > 0; }
   bool isEmitting() const { return emitting_; }
   bool isStopped() const { return !isPlaying(); }
-  int particleCount() const { return static_cast<int>(particles_.size()); }
+  int particleCount() const { return static_cast<int>(particles_.size() + unborn_); }
   // The live particles, in no particular order.
-  const std::vector<Particle>& particles() const { return particles_; }
+  const std::vector<Particle>& particles() const {
+    if (unborn_ > 0) BringForth();
+    return particles_;
+  }
   // Births dropped because the store was full, since the component was made.
   std::uint64_t droppedCount() const { return dropped_; }
   // Seconds into the current cycle.
@@ -76,17 +82,31 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
   void PlaySelf();
   void StopSelf(bool clear);
   void Move(float dt);
-  // One new particle of an emission from `origin` facing `rotation`; `oneMinusCos` is
-  // 1 - cos(spread angle), the cone's share of the sphere, and `variation` the clamped one.
-  Particle Born(const Quat& rotation, const Vec3& origin, float oneMinusCos, float variation);
+  // An emission whose particles are not drawn yet, with the emitter's pose and birth values
+  // at the time.
+  struct Emission {
+    int count;
+    Quat rotation;
+    Vec3 origin;
+    float speed, variation, spread, radius, size, lifetime;
+    Color color;
+  };
+  // Draws the particles of every waiting emission, in the order they were emitted.
+  void BringForth() const;
+  // One new particle of emission `e`; `oneMinusCos` is 1 - cos(spread angle), the cone's share
+  // of the sphere, and `variation` the clamped one.
+  Particle Born(const Emission& e, float oneMinusCos, float variation) const;
 
-  std::vector<Particle> particles_;
+  // Drawn lazily from const accessors: what they show is fixed at emission, only the work waits.
+  mutable std::vector<Particle> particles_;
+  mutable std::vector<Emission> emissions_;
+  mutable std::size_t unborn_ = 0;  // particles of the waiting emissions
   float time_ = 0.0f;
   float toEmit_ = 0.0f;  // fractional births carried between steps
   bool emitting_ = false;
   std::uint64_t dropped_ = 0;
   bool toldFull_ = false;
-  Random random_;
+  mutable Random random_;
   const ParticleSystem* seededFor_ = nullptr;  // a copy seeds its own source
   std::size_t systemIndex_ = static_cast<std::size_t>(-1);
 };

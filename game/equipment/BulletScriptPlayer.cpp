@@ -31,13 +31,16 @@ Sequence BulletScriptPlayer::ReturnLater() {
 }
 
 void BulletScriptPlayer::Update() {
+  Transform& t = transform();
+  Vec3 here = t.position(), forward = t.forward();
   if (PhysicsWorld* physics = world().Get<PhysicsWorld>())
-    if (const auto hit =
-            physics->RaycastAlong(lookAhead_, transform().position(), transform().forward(), kLookAhead, layerCollision))
+    if (const auto hit = physics->RaycastAlong(lookAhead_, here, forward, kLookAhead, layerCollision)) {
       React(*hit);
-  if (!gameObject().activeSelf()) return;  // a wall took it back
-  transform().SetPosition(transform().position() +
-                          transform().forward() * (speed * world().time().deltaTime() * 10.0f));
+      if (!gameObject().activeSelf()) return;  // a wall took it back
+      here = t.position();  // what it touched may have moved it
+      forward = t.forward();
+    }
+  t.SetPosition(here + forward * (speed * world().time().deltaTime() * 10.0f));
 }
 
 void BulletScriptPlayer::React(const RaycastHit& hit) {

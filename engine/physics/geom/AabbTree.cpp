@@ -30,18 +30,19 @@ void AabbTree::Clear() {
   reach_ = 0;
 }
 
-void AabbTree::Build(std::vector<Item> items) {
+void AabbTree::Build(std::vector<Item> items, bool layersFirst) {
   Clear();
   if (items.empty()) return;
   nodes_.reserve(2 * items.size() / kLeafSize + 2);
   ids_.reserve(items.size());
-  BuildRange(items, 0, static_cast<std::uint32_t>(items.size()));
+  BuildRange(items, 0, static_cast<std::uint32_t>(items.size()), layersFirst);
   for (const Item& it : items) ids_.push_back(it.id);
   for (int a = 0; a < 3; ++a)
     reach_ = std::max({reach_, std::abs(static_cast<double>(nodes_[0].mn[a])), std::abs(static_cast<double>(nodes_[0].mx[a]))});
 }
 
-std::uint32_t AabbTree::BuildRange(std::vector<Item>& items, std::uint32_t first, std::uint32_t count) {
+std::uint32_t AabbTree::BuildRange(std::vector<Item>& items, std::uint32_t first, std::uint32_t count,
+                                   bool layersFirst) {
   const auto index = static_cast<std::uint32_t>(nodes_.size());
   nodes_.emplace_back();
   DVec3 mn = items[first].mn, mx = items[first].mx;
@@ -65,13 +66,28 @@ std::uint32_t AabbTree::BuildRange(std::vector<Item>& items, std::uint32_t first
     nodes_[index].count = count;
     return index;
   }
-  const DVec3 e = cmx - cmn;
-  const int axis = e.x >= e.y && e.x >= e.z ? 0 : (e.y >= e.z ? 1 : 2);
-  const std::uint32_t half = count / 2;
-  std::nth_element(items.begin() + first, items.begin() + first + half, items.begin() + first + count,
-                   [axis](const Item& a, const Item& b) { return a.mn[axis] + a.mx[axis] < b.mn[axis] + b.mx[axis]; });
-  BuildRange(items, first, half);
-  const std::uint32_t right = BuildRange(items, first + half, count - half);
+  const auto begin = items.begin() + first, end = begin + count;
+  std::uint32_t half = count / 2, cut = 0;
+  if (layersFirst && (layers & (layers - 1)) != 0) {
+    // More than one layer here: cut between two layers, as near the middle as they allow.
+    std::sort(begin, end, [](const Item& a, const Item& b) { return a.layers < b.layers; });
+    std::uint32_t best = count;
+    for (std::uint32_t i = 1; i < count; ++i)
+      if (items[first + i].layers != items[first + i - 1].layers) {
+        const std::uint32_t off = i > half ? i - half : half - i;
+        if (off < best) best = off, cut = i;
+      }
+  }
+  if (cut > 0) {
+    half = cut;
+  } else {
+    const DVec3 e = cmx - cmn;
+    const int axis = e.x >= e.y && e.x >= e.z ? 0 : (e.y >= e.z ? 1 : 2);
+    std::nth_element(begin, begin + half, end,
+                     [axis](const Item& a, const Item& b) { return a.mn[axis] + a.mx[axis] < b.mn[axis] + b.mx[axis]; });
+  }
+  BuildRange(items, first, half, layersFirst);
+  const std::uint32_t right = BuildRange(items, first + half, count - half, layersFirst);
   nodes_[index].first = right;
   nodes_[index].count = 0;
   return index;

@@ -47,8 +47,10 @@ class AabbTree {
     std::uint32_t layers = ~0u;  // bit n: found by searches for layer n
   };
 
-  // Replace the contents.
-  void Build(std::vector<Item> items);
+  // Replace the contents. `layersFirst`: split by layer before splitting by place, so a search
+  // for a few layers never walks the branches of the others (worth it where the layers
+  // crowd the same space, as hostiles, their hit boxes and loose props do).
+  void Build(std::vector<Item> items, bool layersFirst = false);
   void Clear();
   std::size_t size() const { return ids_.size(); }
 
@@ -69,7 +71,7 @@ class AabbTree {
     std::uint32_t count;  // leaf: number of ids; inner: 0
     std::uint32_t layers;  // every item's layers, together
   };
-  std::uint32_t BuildRange(std::vector<Item>& items, std::uint32_t first, std::uint32_t count);
+  std::uint32_t BuildRange(std::vector<Item>& items, std::uint32_t first, std::uint32_t count, bool layersFirst);
   // Whether the segment, grown by `inflate`, enters a node's box, and from where. Never
   // says no to a box the exact test would enter, and never says it enters later than the
   // exact test would: boxes are grown by a margin far above the rounding of the float test.

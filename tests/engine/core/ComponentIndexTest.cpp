@@ -50,6 +50,24 @@ TEST(ComponentIndex, DestroyedAndInactiveAreLeftOut) {
   EXPECT_EQ(world.FindObjectsOfType<Mark>(true), (std::vector<Mark*>{&late, &hidden}));
 }
 
+// The index learns once per class where its T starts; a second base sits past the Component.
+TEST(ComponentIndex, GetComponentFindsASecondBaseWhereItIsOnceLearntAsWhenFirstAsked) {
+  World world;
+  GameObject& one = world.CreateObject("one");
+  GameObject& two = world.CreateObject("two");
+  Alpha& alone = one.AddComponent<Alpha>();
+  Gamma& g = two.AddComponent<Gamma>();
+  Beta& beta = two.AddComponent<Beta>();
+  Alpha& alpha = two.AddComponent<Alpha>();
+  for (int ask = 0; ask < 2; ++ask) {
+    EXPECT_EQ(one.GetComponent<Mark>(), static_cast<Mark*>(&alone)) << ask;
+    EXPECT_EQ(two.GetComponent<Mark>(), static_cast<Mark*>(&beta)) << ask;
+    EXPECT_EQ(two.GetComponents<Mark>(), (std::vector<Mark*>{&beta, &alpha})) << ask;
+    EXPECT_EQ(two.GetComponent<Gamma>(), &g) << ask;
+    EXPECT_EQ(one.GetComponent<Gamma>(), nullptr) << ask;
+  }
+}
+
 TEST(ComponentIndex, AClassWhoseOnlyInstancesWentIsLearnedFromTheNextOne) {
   World world;
   GameObject& a = world.CreateObject("a");

@@ -28,16 +28,16 @@ struct Ray {
 
 class AabbTreeWalk : public ::testing::Test {
  protected:
-  void Build(double centre, double spread) {
+  void Build(double centre, double spread, bool layersFirst = false) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> at(-1, 1), size(0.01f, 4.0f);
     for (std::uint32_t i = 0; i < 600; ++i) {
       // Float corners, as colliders' bounds come from float transforms.
       const DVec3 c{centre + spread * at(rng), spread * 0.1 * at(rng), centre + spread * at(rng)};
       const DVec3 h{size(rng), size(rng), size(rng)};
-      boxes.push_back({DVec3((c - h).ToVec3()), DVec3((c + h).ToVec3()), i, ~0u});
+      boxes.push_back({DVec3((c - h).ToVec3()), DVec3((c + h).ToVec3()), i, layersFirst ? 1u << (i % 5) : ~0u});
     }
-    tree.Build(boxes);
+    tree.Build(boxes, layersFirst);
   }
 
   std::vector<Ray> Rays(double centre, double spread) {
@@ -120,6 +120,32 @@ TEST_F(AabbTreeWalk, NeverMissesABoxNearTheOrigin) {
 TEST_F(AabbTreeWalk, NeverMissesABoxFarFromTheOrigin) {
   Build(1800, 60);
   Check(Rays(1800, 60));
+}
+
+TEST_F(AabbTreeWalk, NeverMissesABoxWhenSplitByLayerFirst) {
+  Build(0, 60, true);
+  Check(Rays(0, 60));
+}
+
+// Three layers crowding one row: split by place, a search for one of them walks leaves of
+// all three; split by layer first, it meets its own layer's boxes only.
+TEST_F(AabbTreeWalk, SplitByLayerFirstASearchForOneLayerMeetsOnlyThatLayer) {
+  std::vector<AabbTree::Item> items;
+  for (std::uint32_t i = 0; i < 300; ++i)
+    items.push_back({DVec3{i * 0.5, 0, 0}, DVec3{i * 0.5 + 1, 1, 1}, i, 1u << (i % 3)});
+  for (const bool layersFirst : {false, true}) {
+    tree.Build(items, layersFirst);
+    std::set<std::uint32_t> met;
+    tree.RayVisit(DVec3{-1, 0.5, 0.5}, DVec3{1, 0, 0}, 0, 200, [&](std::uint32_t id, double l) {
+      met.insert(id);
+      return l;
+    }, 1u << 1);
+    const auto others = std::count_if(met.begin(), met.end(), [](std::uint32_t id) { return id % 3 != 1; });
+    const auto own = std::count_if(met.begin(), met.end(), [](std::uint32_t id) { return id % 3 == 1; });
+    EXPECT_EQ(own, 100) << layersFirst;
+    if (layersFirst) EXPECT_EQ(others, 0);
+    else EXPECT_GT(others, 50);  // what the split by layer saves
+  }
 }
 
 TEST_F(AabbTreeWalk, BranchesWithoutTheLayersAreNotEntered) {

@@ -155,6 +155,32 @@ TEST_F(ParticleSimulationTest, SizeAndColourGoFromStartToEndOverLife) {
   EXPECT_NEAR(p.color.a, 0.5f, 1e-4f);
 }
 
+// Particles are drawn from the source only when first stepped or looked at; what the emitter
+// was at the emission must still be what they start from.
+TEST_F(ParticleSimulationTest, AnEmissionKeepsTheEmittersPoseAndValuesUntilItsParticlesAreDrawn) {
+  ParticleSystem& ps = Burst(3, 2.0f);
+  ps.startSpeed = 2.0f;
+  ps.spreadAngle = 0.0f;
+  ps.startSize = 0.3f;
+  ps.gameObject().transform().SetPositionAndRotation({1, 2, 3}, Quat::Euler(0, 90, 0));  // forward is +x
+  ps.gameObject().SetActive(true);
+  ps.gameObject().transform().SetPositionAndRotation({-4, 0, 0}, Quat::Identity());
+  ps.startSpeed = 9.0f;
+  ps.startSize = 1.0f;
+  ps.Emit(1);  // this one from where the emitter is now
+  ASSERT_EQ(ps.particleCount(), 4);
+  ASSERT_EQ(ps.particles().size(), 4u);
+  for (int i = 0; i < 3; ++i) {
+    const Particle& p = ps.particles()[static_cast<std::size_t>(i)];
+    EXPECT_EQ(p.position, (Vec3{1, 2, 3})) << i;
+    EXPECT_NEAR(p.velocity.x, 2.0f, 1e-5f) << i;
+    EXPECT_FLOAT_EQ(p.size, 0.3f) << i;
+  }
+  EXPECT_EQ(ps.particles()[3].position, (Vec3{-4, 0, 0}));
+  EXPECT_NEAR(ps.particles()[3].velocity.z, 9.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(ps.particles()[3].size, 1.0f);
+}
+
 TEST_F(ParticleSimulationTest, EffectsReplayTheSameAndLeaveTheGamesDrawsAlone) {
   auto run = [](bool withEffect, Vec3& firstPosition) {
     World w(7);
