@@ -6,11 +6,11 @@ namespace stackup {
 
 void Templates::Register(std::string path, TemplateBuilder builder) { builders_[std::move(path)] = std::move(builder); }
 
-bool Templates::Has(std::string_view path) const { return builders_.find(std::string(path)) != builders_.end(); }
+bool Templates::Has(std::string_view path) const { return builders_.find(path) != builders_.end(); }
 
 GameObject* Templates::Instantiate(std::string_view path, const Vec3& position, const Quat& rotation,
                                    Transform* parent) {
-  auto it = builders_.find(std::string(path));
+  auto it = builders_.find(path);
   if (it == builders_.end()) {
     world_->log().Error("Instantiate: no template at resource path '" + std::string(path) + "'");
     return nullptr;

@@ -29,8 +29,14 @@ class Templates {
                           Transform* parent = nullptr);
 
  private:
+  // Looked up by string_view without making a string: paths are longer than a short string
+  // holds, and a shot looks one up each time it draws blood.
+  struct PathHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   World* world_;
-  std::unordered_map<std::string, TemplateBuilder> builders_;
+  std::unordered_map<std::string, TemplateBuilder, PathHash, std::equal_to<>> builders_;
 };
 
 }  // namespace stackup

@@ -12,6 +12,12 @@ Vec3 SafeDivide(const Vec3& v, const Vec3& s) {
   return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
 }
 
+// A parent that neither turns nor scales (the pools, the scene roots): its children's world
+// pose is their local pose moved, with the same values the general formulas give.
+bool Unturned(const Quat& q, const Vec3& s) {
+  return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f && s.x == 1.0f && s.y == 1.0f && s.z == 1.0f;
+}
+
 }  // namespace
 
 void Transform::MarkDirty() {
@@ -23,12 +29,19 @@ void Transform::MarkDirty() {
 void Transform::Refresh() const {
   if (!dirty_) return;
   if (parent_) {
-    const Vec3 pp = parent_->position();
-    const Quat pr = parent_->rotation();
-    const Vec3 ps = parent_->lossyScale();
-    worldPosition_ = pp + pr * Scale(ps, localPosition_);
-    worldRotation_ = (pr * localRotation_).Normalized();
-    worldScale_ = Scale(ps, localScale_);
+    if (parent_->dirty_) parent_->Refresh();
+    const Vec3& pp = parent_->worldPosition_;
+    const Quat& pr = parent_->worldRotation_;
+    const Vec3& ps = parent_->worldScale_;
+    if (Unturned(pr, ps)) {
+      worldPosition_ = pp + localPosition_;
+      worldRotation_ = localRotation_.Normalized();
+      worldScale_ = localScale_;
+    } else {
+      worldPosition_ = pp + pr * Scale(ps, localPosition_);
+      worldRotation_ = (pr * localRotation_).Normalized();
+      worldScale_ = Scale(ps, localScale_);
+    }
   } else {
     worldPosition_ = localPosition_;
     worldRotation_ = localRotation_;
@@ -52,24 +65,13 @@ void Transform::SetLocalScale(const Vec3& s) {
   MarkDirty();
 }
 
-Vec3 Transform::position() const {
-  Refresh();
-  return worldPosition_;
-}
-
-Quat Transform::rotation() const {
-  Refresh();
-  return worldRotation_;
-}
-
-Vec3 Transform::lossyScale() const {
-  Refresh();
-  return worldScale_;
-}
-
 void Transform::SetPosition(const Vec3& p) {
   if (parent_) {
-    localPosition_ = SafeDivide(parent_->rotation().Inverse() * (p - parent_->position()), parent_->lossyScale());
+    if (parent_->dirty_) parent_->Refresh();
+    const Vec3 offset = p - parent_->worldPosition_;
+    localPosition_ = Unturned(parent_->worldRotation_, parent_->worldScale_)
+                         ? offset
+                         : SafeDivide(parent_->worldRotation_.Inverse() * offset, parent_->worldScale_);
   } else {
     localPosition_ = p;
   }
@@ -77,7 +79,10 @@ void Transform::SetPosition(const Vec3& p) {
 }
 
 void Transform::SetRotation(const Quat& q) {
-  localRotation_ = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q.Normalized();
+  if (parent_ && parent_->dirty_) parent_->Refresh();
+  localRotation_ = parent_ && !Unturned(parent_->worldRotation_, parent_->worldScale_)
+                       ? (parent_->worldRotation_.Inverse() * q).Normalized()
+                       : q.Normalized();
   MarkDirty();
 }
 

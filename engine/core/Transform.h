@@ -34,10 +34,20 @@ class Transform {
   void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(Quat::Euler(e)); }
 
   // --- world pose ------------------------------------------------------------------------
-  Vec3 position() const;
-  Quat rotation() const;
+  // Inline: most are asked of a pose that is already worked out.
+  Vec3 position() const {
+    if (dirty_) Refresh();
+    return worldPosition_;
+  }
+  Quat rotation() const {
+    if (dirty_) Refresh();
+    return worldRotation_;
+  }
   // Product of the scales up the chain (rotation ignored, as is usual for game code).
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const {
+    if (dirty_) Refresh();
+    return worldScale_;
+  }
   Vec3 eulerAngles() const { return rotation().EulerAngles(); }
   void SetPosition(const Vec3& p);
   void SetRotation(const Quat& q);

@@ -214,7 +214,7 @@ void RegisterGunEffectTemplates(World& world, const GunTable& table) {
   t.Register(std::string(kBloodTemplate), [](World& w) -> GameObject& {
     GameObject& o = w.CreateObject("BloodImpact");
     AddBloodParticles(o);
-    o.AddComponent<DestroyIn>().Timer = 2.0f;
+    o.AddComponent<DestroyIn>().Timer = 0.65f;  // just past its mist's 0.6 s: nothing else of it shows
     return o;
   });
 }

@@ -58,6 +58,41 @@ TEST_F(TransformTest, SettingWorldPoseUnderAParentAndReparenting) {
   EXPECT_EQ(parent.transform().Find("nobody"), nullptr);
 }
 
+// A parent that neither turns nor scales takes a shorter way through the pose formulas; a
+// parent that only scales, or only barely turns, must not.
+struct ParentPose {
+  const char* name;
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale;
+  Vec3 childLocal;  // of the child set to world (3, 4, 5) facing +x
+};
+
+class TransformUnderParent : public test::WorldTest, public ::testing::WithParamInterface<ParentPose> {};
+
+TEST_P(TransformUnderParent, WorldPoseSetUnderTheParentIsKeptAndLocalFollowsIt) {
+  const ParentPose& c = GetParam();
+  GameObject& parent = world.CreateObject("parent");
+  parent.transform().SetPositionAndRotation(c.position, c.rotation);
+  parent.transform().SetLocalScale(c.scale);
+  Transform& t = world.CreateObject("child", &parent.transform()).transform();
+  t.SetPositionAndRotation({3, 4, 5}, Quat::Euler(0, 90, 0));
+  ExpectNear(t.localPosition(), c.childLocal);
+  ExpectNear(t.position(), {3, 4, 5});
+  ExpectNear(t.forward(), {1, 0, 0});
+  // And back: a local pose shows in the world through the parent.
+  t.SetLocalPosition(c.childLocal);
+  ExpectNear(t.position(), {3, 4, 5});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TransformUnderParent,
+    ::testing::Values(ParentPose{"unturned", {1, 1, 1}, Quat::Identity(), {1, 1, 1}, {2, 3, 4}},
+                      ParentPose{"scaled_only", {1, 1, 1}, Quat::Identity(), {2, 1, 0.5f}, {1, 3, 8}},
+                      ParentPose{"turned_only", {1, 1, 1}, Quat::Euler(0, 90, 0), {1, 1, 1}, {-4, 3, 2}},
+                      ParentPose{"barely_turned", {0, 0, 0}, Quat::Euler(0, 0.01f, 0), {1, 1, 1}, {2.99913f, 4, 5.00052f}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 TEST_F(TransformTest, LookAtAndRotate) {
   GameObject& eye = world.CreateObject("eye");
   eye.transform().LookAt({0, -1, 1});
