@@ -18,9 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "content/src/GameLayers.h"
 #include "content/src/MapCatalog.h"
-#include "engine/anim/AnimatorSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -40,6 +38,7 @@
 #include "game/mission/Manager.h"
 #include "game/mission/MapSceneBuilder.h"
 #include "game/mission/MapScenes.h"
+#include "game/setup/GameWorld.h"
 #include "game/shared/AudioManager.h"
 #include "game/shared/PlayerMarker.h"
 #include "game/shared/SimplePool.h"
@@ -87,10 +86,12 @@ Range MakeRange() {
   Range r;
   r.world = std::make_unique<World>(5);
   World& w = *r.world;
-  ApplyGameLayers(w.layers());
-  w.Install(std::make_unique<PhysicsWorld>(w));
-  w.Install(std::make_unique<AnimatorSystem>(w)).LoadControllers(DefaultContentDir() / "animators");
-  r.keys = &w.Install(std::make_unique<Input>(w)).SetSource(std::make_unique<ScriptedInputSource>());
+  // The systems of a headless peer, as the game installs them (nothing draws its particles).
+  GameWorldOptions options;
+  options.prefs.inMemory = true;
+  options.localPlayer = false;
+  if (const LoadStatus s = InstallGameSystems(w, options); !s) Die(s.message);
+  r.keys = &w.Get<Input>()->SetSource(std::make_unique<ScriptedInputSource>());
   // The mission's named sounds come before the map, as in a mission: the gun stops its
   // reload sounds by name on every shot.
   {

@@ -8,6 +8,18 @@
 namespace stackup {
 
 namespace {
+
+// Work lists that fill again frame after frame keep their storage: a list taken out to be
+// worked through is handed back empty, unless its place was filled again meanwhile.
+template <class T>
+void GiveBack(std::vector<T>& taken, std::vector<T>& place) {
+  taken.clear();
+  if (place.empty() && place.capacity() < taken.capacity()) place.swap(taken);
+}
+
+}  // namespace
+
+namespace {
 constexpr int kUpdate = 0, kLateUpdate = 1, kFixedUpdate = 2;
 constexpr std::uint32_t kListFlags[3] = {kCallUpdate, kCallLateUpdate, kCallFixedUpdate};
 constexpr std::uint32_t kNoSlot = ~0u;
@@ -147,6 +159,7 @@ void World::Step(float dt) {
         c->Start();
       }
     }
+    GiveBack(starting, pendingStart_);
   }
 
   clock.Mark(FramePhase::Start);
@@ -226,7 +239,10 @@ void World::EndConstruction() {
   std::vector<Component*> waking;
   waking.swap(deferredWake_);
   // Every component of the construction exists; wake them in creation order, then enable.
-  std::vector<Ref<Component>> refs(waking.begin(), waking.end());
+  std::vector<Ref<Component>> refs;
+  refs.swap(spareWakeRefs_);
+  refs.assign(waking.begin(), waking.end());
+  GiveBack(waking, deferredWake_);
   for (auto& r : refs)
     if (Component* c = r.get(); c && !c->awoken_ && !c->destroyed_ && c->gameObject_->activeInHierarchy()) {
       c->awoken_ = true;
@@ -234,6 +250,7 @@ void World::EndConstruction() {
     }
   for (auto& r : refs)
     if (Component* c = r.get()) UpdateLiveness(*c);
+  GiveBack(refs, spareWakeRefs_);
 }
 
 void World::UpdateLiveness(Component& c) {
@@ -291,10 +308,12 @@ void World::ProcessDestroys() {
     comps.swap(componentDestroyQueue_);
     for (auto& r : comps)
       if (Component* c = r.get()) DestroyComponentNow(*c);
+    GiveBack(comps, componentDestroyQueue_);
     std::vector<Ref<GameObject>> objs;
     objs.swap(destroyQueue_);
     for (auto& r : objs)
       if (GameObject* o = r.get()) DestroyNow(*o);
+    GiveBack(objs, destroyQueue_);
   }
 }
 
@@ -320,6 +339,7 @@ void World::DestroyNow(GameObject& root) {
   // Marks on the objects and components themselves say what was gathered and told: they
   // are all freed at the end, so no mark outlives this call.
   std::vector<GameObject*> subtree;
+  subtree.swap(spareSubtree_);
   const auto gather = [&](GameObject& o) {
     if (o.dying_) return;
     o.dying_ = true;
@@ -329,6 +349,7 @@ void World::DestroyNow(GameObject& root) {
   // Callbacks may parent more objects under the tree or add components to it; those go
   // too, with their own callbacks, so repeat until a round finds nothing new.
   std::vector<Component*> round;
+  round.swap(spareRound_);
   for (;;) {
     for (std::size_t i = 0; i < subtree.size(); ++i)
       for (Transform* ch : subtree[i]->transform().children()) gather(ch->gameObject());
@@ -377,6 +398,8 @@ void World::DestroyNow(GameObject& root) {
     objects_[o->index_].reset();
   }
   listsDirty_ = true;
+  GiveBack(subtree, spareSubtree_);
+  GiveBack(round, spareRound_);
 }
 
 void World::CompactLists() {

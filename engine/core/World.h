@@ -215,6 +215,10 @@ class World {
   std::uint64_t layerChanges_ = 0;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
+  // Storage of work lists between uses (see GiveBack in World.cpp).
+  std::vector<Ref<Component>> spareWakeRefs_;
+  std::vector<GameObject*> spareSubtree_;
+  std::vector<Component*> spareRound_;
   struct DelayedDestroy {
     Ref<GameObject> object;
     double due;

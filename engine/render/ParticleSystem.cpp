@@ -88,6 +88,7 @@ Particle ParticleSystem::Born(const Emission& e, float oneMinusCos, float variat
 
 void ParticleSystem::Emit(int count) {
   if (count <= 0) return;
+  if (const RenderSystem* r = world().Get<RenderSystem>(); r && !r->particlesDrawn()) return;  // nobody would see them
   const std::size_t capacity = static_cast<std::size_t>(std::max(0, maxParticles));
   const std::size_t alive = particles_.size() + unborn_;
   const std::size_t room = capacity > alive ? capacity - alive : 0;

@@ -4,7 +4,8 @@
 // cone, pulled by gravity, growing or shrinking and changing colour over their life, gone
 // after `startLifetime` seconds. Particles live in world space in a store of `maxParticles`
 // reserved once, so a frame allocates nothing; births beyond it are dropped (and logged once).
-// The RenderSystem steps every enabled system on game time × simulationSpeed. Each system
+// The RenderSystem steps every enabled system on game time × simulationSpeed; where it says
+// nothing draws particles, none are born. Each system
 // draws from its own seeded random source, so effects never disturb the game's draws.
 // An emission keeps the emitter's pose and count; its particles are drawn from the source when
 // they are first stepped or looked at, so a peer that never draws (a server, the autopilot)
@@ -56,7 +57,7 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
   void Stop(bool clear = false);
   // Remove every live particle.
   void Clear();
-  // Emit `count` particles at once (even while stopped).
+  // Emit `count` particles at once (even while stopped); none where particles are not drawn.
   void Emit(int count);
 
   // Emitting, or particles still alive.

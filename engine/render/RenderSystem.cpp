@@ -17,8 +17,9 @@ RenderSystem::RenderSystem(World& world, Resolution display)
     : world_(world), quality_{{"Low", false}, {"High", true}}, display_(display), screen_(display) {}
 
 void RenderSystem::SimulateFrame(float dt) {
-  for (std::size_t i = 0, n = particles_.size(); i < n; ++i)
-    if (ParticleSystem* p = particles_[i]) p->Advance(dt);
+  if (particlesDrawn_)
+    for (std::size_t i = 0, n = particles_.size(); i < n; ++i)
+      if (ParticleSystem* p = particles_[i]) p->Advance(dt);
   if (!particleHoles_) return;
   particleHoles_ = false;
   std::size_t w = 0;

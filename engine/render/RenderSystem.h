@@ -48,8 +48,14 @@ class RenderSystem final : public WorldSystem {
   RenderSystem(const RenderSystem&) = delete;
   RenderSystem& operator=(const RenderSystem&) = delete;
 
-  // Step 5: particle systems move on by the frame's game time.
+  // Step 5: particle systems move on by the frame's game time (where they are drawn).
   void SimulateFrame(float dt) override;
+
+  // Whether anything draws this World's particles. Effect particles are only seen, never
+  // read by the game, so a World nobody draws (a headless peer) neither births nor steps
+  // them. On by default.
+  bool particlesDrawn() const { return particlesDrawn_; }
+  void SetParticlesDrawn(bool drawn) { particlesDrawn_ = drawn; }
 
   RenderSettings& renderSettings() { return settings_; }
   const RenderSettings& renderSettings() const { return settings_; }
@@ -113,6 +119,7 @@ class RenderSystem final : public WorldSystem {
   std::vector<Camera*> cameras_;
   std::vector<ParticleSystem*> particles_;
   bool particleHoles_ = false;
+  bool particlesDrawn_ = true;
 };
 
 }  // namespace stackup

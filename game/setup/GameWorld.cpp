@@ -62,7 +62,7 @@ LoadStatus InstallGameSystems(World& world, const GameWorldOptions& options,
   if (const LoadStatus clips = audio.LoadClipTable(dir / "audio/clips.json"); !clips)
     problems.push_back(clips.message);
 
-  world.Install(std::make_unique<RenderSystem>(world));
+  world.Install(std::make_unique<RenderSystem>(world)).SetParticlesDrawn(options.drawn);
   world.Install(std::make_unique<UiSystem>(world));
   net::NetworkClient& net = world.Install(std::make_unique<net::NetworkClient>(world, std::move(transport)));
   net.settings() = options.network;

@@ -25,11 +25,14 @@ struct GameWorldOptions {
   net::NetworkSettings network;
   // The mission scene creates the local player (off: tests place a stand-in of their own).
   bool localPlayer = true;
+  // The peer draws what it runs (the window). Off, effect particles are neither born nor
+  // stepped: only a drawing peer ever sees them.
+  bool drawn = false;
 };
 
 // Install PrefStore, Input (no source: nothing held), PhysicsWorld with the layer settings,
 // NavWorld, AnimatorSystem with the animator graphs, AudioSystem with the clip table,
-// RenderSystem, UiSystem and a NetworkClient over `transport` (none: offline only); register
+// RenderSystem (drawing particles if `drawn`), UiSystem and a NetworkClient over `transport` (none: offline only); register
 // the game's templates (RegisterGameTemplates) and scenes. Loads no scene. Call once, on a
 // fresh World. A failed status holds one line per content file that did not load (each also
 // in the World's log); the World runs on with that part's built-in value.

@@ -115,6 +115,7 @@ std::unique_ptr<WindowClient> WindowClient::Open(const WindowOptions& options, s
   game.contentDir = options.contentDir;
   if (options.prefs == ":memory:") game.prefs.inMemory = true;
   else game.prefs.path = options.prefs;
+  game.drawn = true;
   if (const LoadStatus status = InstallGameSystems(*c->world_, game); !status) {
     error = "content in " + ContentDirOf(game).string() + " did not load: " + status.message;
     return nullptr;

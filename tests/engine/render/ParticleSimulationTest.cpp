@@ -181,6 +181,24 @@ TEST_F(ParticleSimulationTest, AnEmissionKeepsTheEmittersPoseAndValuesUntilItsPa
   EXPECT_FLOAT_EQ(ps.particles()[3].size, 1.0f);
 }
 
+TEST_F(ParticleSimulationTest, WhereNothingDrawsParticlesNoneAreBornOrStepped) {
+  render.SetParticlesDrawn(false);
+  ParticleSystem& ps = Burst(12, 1.0f);
+  ps.maxParticles = 8;
+  ps.gameObject().SetActive(true);
+  ps.Emit(30);
+  Frames(3);
+  EXPECT_EQ(ps.particleCount(), 0);
+  EXPECT_EQ(ps.droppedCount(), 0u) << "nothing was born, so nothing was dropped";
+  EXPECT_EQ(world.log().Count("new ones are dropped"), 0u);
+  // Drawn again: the next emission is born and steps as ever.
+  render.SetParticlesDrawn(true);
+  ps.Emit(5);
+  EXPECT_EQ(ps.particleCount(), 5);
+  Frames(1);
+  EXPECT_NEAR(ps.particles().front().age, test::kFrame, 1e-6f);
+}
+
 TEST_F(ParticleSimulationTest, EffectsReplayTheSameAndLeaveTheGamesDrawsAlone) {
   auto run = [](bool withEffect, Vec3& firstPosition) {
     World w(7);
