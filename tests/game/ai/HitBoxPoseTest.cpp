@@ -116,6 +116,18 @@ INSTANTIATE_TEST_SUITE_P(
         StanceCase{"Blinded", "Flashed", "IsFlashed", false, FigureStance::Blinded, 1.66f, 0.01f, 1.83f, 0, true}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// A box turns the way the body it rides on leans, and lies the way the body lies.
+TEST(FigureStanceLayout, BoxesTurnWithTheBody) {
+  for (FigureStance stance : {FigureStance::Standing, FigureStance::Crouching, FigureStance::Kneeling}) {
+    const Vec3 spine = (UpperBodyPoint(stance, {0, 1.5f, 0}) - UpperBodyPoint(stance, {0, 1.0f, 0})).Normalized();
+    EXPECT_LT(Distance(UpperBodyTurn(stance) * Vec3::Up(), spine), 1e-5f) << static_cast<int>(stance);
+  }
+  const Vec3 lying = (LieDown({0, 1.5f, 0}) - LieDown({0, 1.0f, 0})).Normalized();
+  EXPECT_LT(Distance(LyingTurn() * Vec3::Up(), lying), 1e-5f);
+  EXPECT_LT(Distance(lying, Vec3::Back()), 1e-5f) << "lies with the head behind where the feet stood";
+  EXPECT_LT(Distance(LyingTurn() * Vec3::Forward(), Vec3::Up()), 1e-5f) << "lies on its back";
+}
+
 struct BonePlace {
   Vec3 position;
   Quat rotation;
