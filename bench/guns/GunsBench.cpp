@@ -4,7 +4,9 @@
 // difference divided by the shots fired (shot ray and pass-through, alert, pool, flash,
 // sound, tracer flight with its look-ahead, impacts); the median over the bursts counts. Beside it, in the same run, one bare Raycast of 100 m from the same eye into
 // the same map, and the ratio of the two.
-// us_tracer_flight is the tracer's share (the burst again with tracers that return at once).
+// us_tracer_flight is the tracer's share (the burst again with tracers that return at once);
+// us_gun_step and us_tracer_steps split a shot between the gun's frame step and the tracers'
+// steps, from the World's frame profile.
 // For scale, ns_per_1m_ray is one tracer look-ahead (a 1 m ray 10 m out in the hall); a
 // tracer makes one per frame of its flight.
 // Run: bench_guns --benchmark_format=json   (counters: us_per_shot, ns_per_raycast, ratio)
@@ -16,9 +18,11 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "content/src/MapCatalog.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -202,6 +206,35 @@ double PerShot(Range& r, World& w) {
   return Median(perShot);
 }
 
+// Where a shot's time goes, from the World's frame profile (wall clock, every component call
+// timed, so a little above the figures timed without it): the gun's own frame step beyond its
+// quiet one (the shot's ray, blood, pool, flash, sound, alert) and the tracers' steps.
+struct Split {
+  double gun = 0, tracer = 0;
+};
+Split SplitPerShot(Range& r, World& w) {
+  FrameProfile profile;
+  w.SetProfile(&profile);
+  const std::type_index gunClass(typeid(GunScript)), tracerClass(typeid(BulletScriptPlayer));
+  double gunQuiet = 0, gunFiring = 0, tracers = 0, shots = 0;
+  for (int burst = 0; burst < kBursts; ++burst) {
+    profile.Reset();
+    StepFrames(w, kBurstFrames + kTailFrames);
+    gunQuiet += profile.updateByClass[gunClass];
+    profile.Reset();
+    r.keys->SetButton(Button::Fire1, true);
+    const float before = r.gun->currentammo;
+    StepFrames(w, kBurstFrames);
+    r.keys->SetButton(Button::Fire1, false);
+    StepFrames(w, kTailFrames);
+    shots += static_cast<double>(before - r.gun->currentammo);
+    gunFiring += profile.updateByClass[gunClass];
+    tracers += profile.updateByClass[tracerClass];
+  }
+  w.SetProfile(nullptr);
+  return {(gunFiring - gunQuiet) / shots, tracers / shots};
+}
+
 void BM_FullFireAt40Hostiles(benchmark::State& state) {
   Range r = MakeRange();
   World& w = *r.world;
@@ -242,6 +275,9 @@ void BM_FullFireAt40Hostiles(benchmark::State& state) {
       for (const Vec3& d : dirs) hits += physics.Raycast(kEye + d * 10.0f, d, 1.0f, tracerMask).has_value() ? 1 : 0;
     shortRay = (ThreadSeconds() - t1) / (40.0 * 256.0);
   }
+  const Split split = SplitPerShot(r, w);
+  state.counters["us_gun_step"] = split.gun * 1e6;
+  state.counters["us_tracer_steps"] = split.tracer * 1e6;
   state.counters["ns_per_1m_ray"] = shortRay * 1e9;
   state.counters["us_tracer_flight"] = (perShot - withoutFlight) * 1e6;
   state.counters["us_per_shot"] = perShot * 1e6;

@@ -3,6 +3,7 @@
 // components that can match instead of every object (what FindObjectsOfType costs follows
 // the matches, not the size of the scene). A query type learns once per class which classes
 // cast to it; the cast is tested on one live instance of each class.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,17 +24,19 @@ class ComponentIndex {
   // A component about to be freed.
   void Remove(Component& c);
 
-  // Calls fn(Component&, T&) for every indexed component that is a T, class by class.
+  // Calls fn(Component&, T&) for every indexed component that is a T, class by class. Only
+  // the classes known to be Ts are visited; classes new since the last search are learnt.
   template <class T, class Fn>
   void Each(Fn&& fn) const {
     Query& q = queries_[&typeid(T)];
-    q.offset.resize(buckets_.size(), kUnknown);
-    for (std::size_t b = 0; b < buckets_.size(); ++b) {
-      const std::vector<Component*>& items = buckets_[b].items;
-      if (items.empty()) continue;
-      if (q.offset[b] == kUnknown) q.offset[b] = OffsetOf<T>(*items.front());
-      if (q.offset[b] == kNot) continue;
-      for (Component* c : items) fn(*c, *At<T>(*c, q.offset[b]));
+    if (q.seen < buckets_.size()) {
+      q.offset.resize(buckets_.size(), kUnknown);
+      for (; q.seen < buckets_.size(); ++q.seen) q.unlearned.push_back(static_cast<std::uint32_t>(q.seen));
+    }
+    if (!q.unlearned.empty()) Learn<T>(q);
+    for (const std::uint32_t b : q.matching) {
+      const std::ptrdiff_t offset = q.offset[b];
+      for (Component* c : buckets_[b].items) fn(*c, *At<T>(*c, offset));
     }
   }
 
@@ -81,8 +84,26 @@ class ComponentIndex {
     std::vector<Component*> items;
   };
   struct Query {
-    std::vector<std::ptrdiff_t> offset;  // per bucket
+    std::vector<std::ptrdiff_t> offset;      // per bucket
+    std::vector<std::uint32_t> matching;     // buckets of Ts, in bucket order
+    std::vector<std::uint32_t> unlearned;    // buckets Each met empty: no instance to ask yet
+    std::size_t seen = 0;                    // buckets Each has met
   };
+  // Sorts the buckets Each has not learnt yet into Ts and others, where an instance (or the
+  // casts) can tell.
+  template <class T>
+  void Learn(Query& q) const {
+    std::size_t keep = 0;
+    for (const std::uint32_t b : q.unlearned) {
+      if (q.offset[b] == kUnknown && !buckets_[b].items.empty()) q.offset[b] = OffsetOf<T>(*buckets_[b].items.front());
+      if (q.offset[b] == kUnknown) {
+        q.unlearned[keep++] = b;
+      } else if (q.offset[b] != kNot) {
+        q.matching.insert(std::upper_bound(q.matching.begin(), q.matching.end(), b), b);
+      }
+    }
+    q.unlearned.resize(keep);
+  }
   std::vector<Bucket> buckets_;
   // Both by type_info address: hashing it is far cheaper than hashing the class's name, and two
   // type_infos of one class would only mean two buckets, or two caches, that answer alike.

@@ -223,6 +223,40 @@ DVec3 BoxExtent(const geom::DMat3& rot, const DVec3& he) {
 
 }  // namespace
 
+// A probe's line gathered afresh from `o`: everything still within twice the slack of the line
+// (a ray within the slack of it touches nothing else), by where the line enters it. Kept out
+// of the step along the line, which runs every frame and stays small.
+struct RayProbeGather {
+  [[gnu::noinline]] static void Run(Impl& m, RayProbe& probe, const PhysicsWorld* owner, const DVec3& o, const DVec3& d,
+                                     const Vec3& direction, double limit, std::uint32_t layerMask) {
+    probe.owner_ = owner;
+    probe.revision_ = m.stillRevision;
+    probe.layers_ = layerMask;
+    probe.origin_ = o;
+    probe.unit_ = d;
+    probe.inverse_ = Cast::Inverse(d);
+    probe.directionX_ = direction.x;
+    probe.directionY_ = direction.y;
+    probe.directionZ_ = direction.z;
+    probe.length_ = std::max(limit, std::min<double>(probe.reach_, kMaxQueryDistance));
+    ++probe.gathers_;
+    const double grow = 2 * kProbeSlack, reach = probe.length_ + grow;
+    probe.candidates_.clear();
+    m.stillTree.RayVisit(
+        o, d, grow, reach,
+        [&](std::uint32_t c, double l) {
+          const auto& r = m.colliders[c];
+          double enter, leave;
+          if (r.still && geom::SegmentSpan(o, d, grow, reach, r.mn, r.mx, enter, leave))
+            probe.candidates_.push_back({c, enter, leave});
+          return l;
+        },
+        layerMask);
+    std::sort(probe.candidates_.begin(), probe.candidates_.end(),
+              [](const RayProbe::Candidate& a, const RayProbe::Candidate& b) { return a.enter < b.enter; });
+  }
+};
+
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                 std::uint32_t layerMask, QueryTriggers triggers) {
   Impl& m = *impl_;
@@ -264,33 +298,7 @@ std::optional<RaycastHit> PhysicsWorld::RaycastAlong(RayProbe& probe, const Vec3
   }
   if (!onLine) {
     along = 0;
-    probe.owner_ = this;
-    probe.revision_ = m.stillRevision;
-    probe.layers_ = layerMask;
-    probe.origin_ = o;
-    probe.unit_ = d;
-    probe.inverse_ = Cast::Inverse(d);
-    probe.directionX_ = direction.x;
-    probe.directionY_ = direction.y;
-    probe.directionZ_ = direction.z;
-    probe.length_ = std::max(limit, std::min<double>(probe.reach_, kMaxQueryDistance));
-    ++probe.gathers_;
-    // Everything still within twice the slack of the line: a ray within the slack of it
-    // touches nothing else.
-    const double grow = 2 * kProbeSlack, reach = probe.length_ + grow;
-    probe.candidates_.clear();
-    m.stillTree.RayVisit(
-        o, d, grow, reach,
-        [&](std::uint32_t c, double l) {
-          const auto& r = m.colliders[c];
-          double enter, leave;
-          if (r.still && geom::SegmentSpan(o, d, grow, reach, r.mn, r.mx, enter, leave))
-            probe.candidates_.push_back({c, enter, leave});
-          return l;
-        },
-        layerMask);
-    std::sort(probe.candidates_.begin(), probe.candidates_.end(),
-              [](const RayProbe::Candidate& a, const RayProbe::Candidate& b) { return a.enter < b.enter; });
+    RayProbeGather::Run(m, probe, this, o, d, direction, limit, layerMask);
   }
 
   Cast v(m, o, d, probe.inverse_, 0, layerMask, triggers, false);

@@ -27,6 +27,7 @@ class RayProbe {
 
  private:
   friend class PhysicsWorld;
+  friend struct RayProbeGather;  // the physics' gathering of a line
   struct Candidate {
     std::uint32_t collider;
     double enter, leave;  // along the line, from origin_
