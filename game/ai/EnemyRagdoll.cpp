@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
@@ -21,7 +22,12 @@ void EnemyRagdoll::TakePose(const std::vector<Ref<GameObject>>& colliderPosition
   for (std::size_t i = 0; i < colliderPositions.size() && i < RagdollColliders.size(); ++i) {
     const GameObject* from = colliderPositions[i].get();
     GameObject* to = RagdollColliders[i].get();
-    if (from && to) to->transform().SetPositionAndRotation(from->transform().position(), from->transform().rotation());
+    if (!from || !to) continue;
+    to->transform().SetPositionAndRotation(from->transform().position(), from->transform().rotation());
+    // A folded leg is shorter than a straight one: the ragdoll starts with the live box.
+    const BoxCollider* live = from->GetComponent<BoxCollider>();
+    BoxCollider* dead = to->GetComponent<BoxCollider>();
+    if (live && dead && live->size() != dead->size()) dead->SetSize(live->size());
   }
 }
 

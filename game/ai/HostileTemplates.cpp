@@ -25,6 +25,7 @@
 #include "game/ai/EnemyHealth.h"
 #include "game/ai/EnemyLinecast.h"
 #include "game/ai/EnemyRagdoll.h"
+#include "game/ai/HitBoxPose.h"
 #include "game/ai/HostileKinds.h"
 #include "game/shared/EffectParticles.h"
 #include "game/shared/SoundManager.h"
@@ -234,6 +235,11 @@ GameObject& BuildHostile(World& w, std::shared_ptr<const HostileKindTable> table
     bone.AddComponent<BoxCollider>(Vec3{}, b.size);
     hp.ragdollCollider.push_back(&bone);
   }
+  // The boxes follow the stance the figure is drawn in.
+  HitBoxPose& pose = bodyObject.AddComponent<HitBoxPose>();
+  pose.anim = &anim;
+  pose.capsule = &capsule;
+  pose.bones = hp.ragdollCollider;
   GameObject& headBone = *hp.ragdollCollider[2].get();
   for (int m = 0; m < kMaskCount; ++m) {
     GameObject& mask = Child(w, headBone, ("Mask" + std::to_string(m)).c_str());

@@ -12,13 +12,12 @@ namespace stackup::gl {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-// The figure is laid out for a person 1.8 m tall and 0.6 m across, then scaled to the capsule.
-constexpr float kHeight = 1.8f;
-constexpr float kWidth = 0.6f;
-constexpr float kHipY = 0.93f;
+// The figure is laid out for a person kFigureHeight tall and kFigureWidth across (the layout
+// the hit boxes follow too), then scaled to the capsule.
+constexpr float kHeight = kFigureHeight;
+constexpr float kWidth = kFigureWidth;
 constexpr float kThigh = 0.43f;
 constexpr float kShin = 0.42f;
-constexpr float kHipX = 0.1f;
 
 bool Has(std::string_view text, std::string_view word) {
   auto lower = [](std::string_view s) {
@@ -30,13 +29,6 @@ bool Has(std::string_view text, std::string_view word) {
 }
 
 float Rad(float degrees) { return degrees * kPi / 180.0f; }
-
-// `p` turned about the x axis through `pivot` by `degrees`, the top going forward (+z).
-Vec3 Tilt(const Vec3& p, const Vec3& pivot, float degrees) {
-  const float c = std::cos(Rad(degrees)), s = std::sin(Rad(degrees));
-  const Vec3 d = p - pivot;
-  return pivot + Vec3{d.x, d.y * c - d.z * s, d.y * s + d.z * c};
-}
 
 // Downward at `degrees` from straight down, forward positive.
 Vec3 Down(float degrees) { return {0, -std::cos(Rad(degrees)), std::sin(Rad(degrees))}; }
@@ -85,15 +77,6 @@ Mat4 SegmentBox(const Vec3& a, const Vec3& b, float thickX, float thickZ) {
   return Mat4::Pose((a + b) * 0.5f, q, {thickX, length, thickZ});
 }
 
-FigureStance StanceOf(std::string_view name) {
-  if (Has(name, "down") || Has(name, "dead") || Has(name, "die") || Has(name, "ragdoll")) return FigureStance::Lying;
-  if (Has(name, "cuff") || Has(name, "kneel")) return FigureStance::Kneeling;
-  if (Has(name, "surrender") || Has(name, "handsup")) return FigureStance::Surrendered;
-  if (Has(name, "crouch") || Has(name, "cover")) return FigureStance::Crouching;
-  if (Has(name, "flash") || Has(name, "blind")) return FigureStance::Blinded;
-  return FigureStance::Standing;
-}
-
 FigureState FigureStateOf(const Animator* animator) {
   FigureState state;
   if (!animator || !animator->isActiveAndEnabled()) return state;
@@ -121,25 +104,15 @@ std::vector<FigurePart> PoseFigure(const FigureState& state, float height, float
   Builder fig;
 
   // Legs: hips, knees, ankles; the upper body rides on the hips.
-  float hipY = kHipY, hipZ = 0, lean = 0;
+  const StanceHips hips = HipsOf(stance);
   for (const float side : {1.0f, -1.0f}) {
-    Vec3 hip{side * kHipX, kHipY, 0}, knee, ankle;
+    Vec3 hip{side * kFigureHipX, kFigureHipY, 0}, knee, ankle;
     const bool kneelingLeg = stance == FigureStance::Kneeling || (stance == FigureStance::Crouching && side > 0);
-    if (stance == FigureStance::Crouching) {
-      // Down on the right knee behind cover, the left foot planted ahead.
-      hipY = 0.5f;
-      hipZ = -0.05f;
-      lean = 12;
-      hip = {side * kHipX, hipY, hipZ};
-      knee = side > 0 ? Vec3{0.12f, 0.07f, 0.0f} : Vec3{-0.12f, 0.52f, 0.38f};
-      ankle = side > 0 ? Vec3{0.12f, 0.08f, -0.42f} : Vec3{-0.12f, 0.08f, 0.38f};
-    } else if (stance == FigureStance::Kneeling) {
-      hipY = 0.5f;
-      hipZ = -0.02f;
-      lean = 8;
-      hip = {side * kHipX, hipY, hipZ};
-      knee = {side * kHipX, 0.07f, 0.05f};
-      ankle = {side * kHipX, 0.07f, -0.37f};
+    if (HasFoldedLegs(stance)) {
+      const FoldedLeg leg = FoldedLegOf(stance, side);
+      hip = leg.hip;
+      knee = leg.knee;
+      ankle = leg.ankle;
     } else {
       // A stride: the leg in front straight, the one behind bent at the knee.
       const float swing = state.moving ? std::sin(2 * kPi * state.phase + (side > 0 ? 0 : kPi)) : 0.0f;
@@ -154,14 +127,14 @@ std::vector<FigurePart> PoseFigure(const FigureState& state, float height, float
   }
 
   // Upper body, laid out standing, then moved onto the hips and leant forward about them.
-  const Vec3 pivot{0, hipY, hipZ};
-  auto at = [&](const Vec3& p) { return Tilt(p + Vec3{0, hipY - kHipY, hipZ}, pivot, lean); };
+  const float lean = hips.lean;
+  auto at = [&](const Vec3& p) { return UpperBodyPoint(stance, p); };
   const Vec3 waist = at({0, 1.03f, 0}), neck = at({0, 1.47f, 0}), chin = at({0, 1.55f, 0});
   fig.parts.push_back({false, FigureRole::Bottom,
                        Mat4::Pose(at({0, 0.97f, 0}), Quat::Euler(lean, 0, 0), {0.34f * build, 0.2f, 0.22f})});
   fig.Segment(waist, neck, 0.42f * build, 0.24f, FigureRole::Top);
   fig.Segment(neck, chin, 0.1f, 0.1f, FigureRole::Skin);
-  fig.Ball(at({0, 1.66f, 0.01f}), 0.24f, FigureRole::Skin);
+  fig.Ball(at(kFigureHeadCentre), 0.24f, FigureRole::Skin);
   // Hair over the crown and the back of the head: the face shows which way the figure looks.
   fig.Ball(at({0, 1.685f, -0.02f}), 0.235f, FigureRole::Hair);
   const Arms arms = ArmsFor(stance, armed);
@@ -184,7 +157,7 @@ std::vector<FigurePart> PoseFigure(const FigureState& state, float height, float
   Mat4 place = Mat4::Scaling({height / kHeight, height / kHeight, height / kHeight});
   if (stance == FigureStance::Lying) {
     // On the back along the figure's forward axis, centred on where it stood, resting on the floor.
-    const Mat4 lie = Mat4::Translation({0, 0, kHeight * 0.5f}) * Mat4::Rotation(Quat::Euler(-90, 0, 0));
+    const Mat4 lie = Mat4::Translation(LieDown({})) * Mat4::Rotation(LyingTurn());
     float bottom = 1e9f;
     for (const FigurePart& p : fig.parts)
       for (float x : {-0.5f, 0.5f})

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apps/stackup/window/GlMath.h"
+#include "game/ai/FigureStance.h"
 
 namespace stackup {
 
@@ -15,7 +16,9 @@ class Animator;
 
 namespace gl {
 
-enum class FigureStance { Standing, Crouching, Surrendered, Kneeling, Lying, Blinded };
+// One rule of which state is which stance, shared with the hit boxes.
+using stackup::FigureStance;
+using stackup::StanceOf;
 
 // What a part is made of, which picks its colour: skin, hair, the top (torso and arms), the
 // trousers, the shoes, the gun.
@@ -34,10 +37,6 @@ struct FigureState {
   bool armed = true;    // holds the gun up (standing and crouching only)
 };
 
-// The stance a state's name asks for ("TakeCover" crouches, "Surrender" raises the hands,
-// "Handcuffed" kneels, "Downed"/"Dead" lie down, "Flashed" covers the eyes); anything else
-// stands.
-FigureStance StanceOf(std::string_view stateName);
 // What the base layer of `animator` plays: its stance, whether it walks (a walk or run state,
 // or a movement blend whose moveX/moveY are off zero) and its phase. Null animator: standing.
 FigureState FigureStateOf(const Animator* animator);
