@@ -4,31 +4,31 @@
 #include <cmath>
 #include <string>
 
+#include "engine/math/Mathf.h"
+
 namespace stackup {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+float Rad(float degrees) { return degrees * mathf::kPi / 180.0f; }
 
-bool Has(std::string_view text, std::string_view word) {
+}  // namespace
+
+bool StateNameHas(std::string_view stateName, std::string_view word) {
   auto lower = [](std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
   };
-  return lower(text).find(lower(word)) != std::string::npos;
+  return lower(stateName).find(lower(word)) != std::string::npos;
 }
 
-float Rad(float degrees) { return degrees * kPi / 180.0f; }
-
-}  // namespace
-
 FigureStance StanceOf(std::string_view name) {
-  if (Has(name, "down") || Has(name, "dead") || Has(name, "die") || Has(name, "ragdoll")) return FigureStance::Lying;
-  if (Has(name, "cuff") || Has(name, "kneel")) return FigureStance::Kneeling;
-  if (Has(name, "surrender") || Has(name, "handsup")) return FigureStance::Surrendered;
-  if (Has(name, "crouch") || Has(name, "cover")) return FigureStance::Crouching;
-  if (Has(name, "flash") || Has(name, "blind")) return FigureStance::Blinded;
+  if (StateNameHas(name, "down") || StateNameHas(name, "dead") || StateNameHas(name, "die") || StateNameHas(name, "ragdoll")) return FigureStance::Lying;
+  if (StateNameHas(name, "cuff") || StateNameHas(name, "kneel")) return FigureStance::Kneeling;
+  if (StateNameHas(name, "surrender") || StateNameHas(name, "handsup")) return FigureStance::Surrendered;
+  if (StateNameHas(name, "crouch") || StateNameHas(name, "cover")) return FigureStance::Crouching;
+  if (StateNameHas(name, "flash") || StateNameHas(name, "blind")) return FigureStance::Blinded;
   return FigureStance::Standing;
 }
 

@@ -28,6 +28,8 @@ inline constexpr float kFigureLyingPitch = -90.0f;
 // "Handcuffed" kneels, "Downed"/"Dead" lie down, "Flashed" covers the eyes); anything else
 // stands.
 FigureStance StanceOf(std::string_view stateName);
+// Whether a state's name holds `word`, in any case ("TakeCoverLeft" holds "cover").
+bool StateNameHas(std::string_view stateName, std::string_view word);
 
 // Where the hips sit in a stance and how far (degrees, forward positive) the upper body leans
 // about them. Standing, surrendered, blinded and lying (before it lies down) keep the

@@ -1,32 +1,23 @@
 #include "apps/stackup/window/FigurePose.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/math/Mathf.h"
 
 namespace stackup::gl {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kPi = mathf::kPi;
 // The figure is laid out for a person kFigureHeight tall and kFigureWidth across (the layout
 // the hit boxes follow too), then scaled to the capsule.
 constexpr float kHeight = kFigureHeight;
 constexpr float kWidth = kFigureWidth;
 constexpr float kThigh = 0.43f;
 constexpr float kShin = 0.42f;
-
-bool Has(std::string_view text, std::string_view word) {
-  auto lower = [](std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-  };
-  return lower(text).find(lower(word)) != std::string::npos;
-}
 
 float Rad(float degrees) { return degrees * kPi / 180.0f; }
 
@@ -83,9 +74,9 @@ FigureState FigureStateOf(const Animator* animator) {
   const AnimatorStateInfo info = animator->GetCurrentStateInfo(0);
   const std::string_view name = info.name();
   state.stance = StanceOf(name);
-  state.moving = Has(name, "walk") || Has(name, "run") || Has(name, "patrol");
+  state.moving = StateNameHas(name, "walk") || StateNameHas(name, "run") || StateNameHas(name, "patrol");
   // A movement blend walks only while it is driven off its centre.
-  if (!state.moving && Has(name, "move")) {
+  if (!state.moving && StateNameHas(name, "move")) {
     float drive = 0;
     for (const char* axis : {"moveX", "moveY"})
       if (animator->HasParameter(axis)) drive = std::max(drive, std::fabs(animator->GetFloat(axis)));
