@@ -17,9 +17,6 @@ void GiveBack(std::vector<T>& taken, std::vector<T>& place) {
   if (place.empty() && place.capacity() < taken.capacity()) place.swap(taken);
 }
 
-}  // namespace
-
-namespace {
 constexpr int kUpdate = 0, kLateUpdate = 1, kFixedUpdate = 2;
 constexpr std::uint32_t kListFlags[3] = {kCallUpdate, kCallLateUpdate, kCallFixedUpdate};
 constexpr std::uint32_t kNoSlot = ~0u;
