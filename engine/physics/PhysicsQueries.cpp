@@ -60,8 +60,15 @@ bool CheckBoxInput(Impl& m, const char* q, const Vec3& centre, const Vec3& he, c
   return true;
 }
 
-// Whether the collider record takes part in a query with this mask and trigger rule.
+// Whether the collider record takes part in a query with this mask and trigger rule. The
+// searches through the trees read the layer the record keeps (the trees are current when they
+// run); a question about one collider asks its object.
 bool Eligible(const Impl::ColliderRec& r, std::uint32_t mask, QueryTriggers triggers) {
+  if (!r.live) return false;
+  if (r.trigger && triggers == QueryTriggers::Ignore) return false;
+  return (mask >> r.layer) & 1u;
+}
+bool EligibleNow(const Impl::ColliderRec& r, std::uint32_t mask, QueryTriggers triggers) {
   if (!r.live) return false;
   if (r.trigger && triggers == QueryTriggers::Ignore) return false;
   return (mask >> r.object_->layer()) & 1u;
@@ -387,7 +394,7 @@ bool PhysicsWorld::OverlapsSphere(const Collider& collider, const Vec3& centre, 
   if (!CheckRadius(m, "OverlapsSphere", radius)) return false;
   m.SyncFresh();
   const Impl::ColliderRec* r = m.colliders.Get(collider.handle_.slot);
-  if (!r || r->collider != &collider || !Eligible(*r, layerMask, triggers)) return false;
+  if (!r || r->collider != &collider || !EligibleNow(*r, layerMask, triggers)) return false;
   const DVec3 c(centre), e{radius, radius, radius};
   return BoxesTouch(c - e, c + e, r->mn, r->mx) && r->shape.exact.OverlapsSphere(c, radius);
 }

@@ -616,9 +616,10 @@ void PhysicsWorld::Impl::EnsureTrees() {
   auto rebuild = [&](geom::AabbTree& tree, bool still) {
     std::vector<geom::AabbTree::Item> items;
     for (std::uint32_t i = 0; i < colliders.capacity(); ++i) {
-      const ColliderRec& r = colliders[i];
-      if (r.live && r.still == still)
-        items.push_back({r.mn, r.mx, static_cast<std::uint32_t>(i), 1u << r.object_->layer()});
+      ColliderRec& r = colliders[i];
+      if (!r.live || r.still != still) continue;
+      r.layer = r.object_->layer();
+      items.push_back({r.mn, r.mx, static_cast<std::uint32_t>(i), 1u << r.layer});
     }
     tree.Build(std::move(items), !still);
   };

@@ -24,8 +24,10 @@ struct PhysicsWorld::Impl {
   struct ColliderRec {
     // What queries read first, together.
     geom::DVec3 mn, mx;      // world bounds of the exact shape
-    const GameObject* object_ = nullptr;  // for its layer
+    const GameObject* object_ = nullptr;
     std::uint64_t order = 0;
+    int layer = 0;           // its object's layer when the trees were last built (they are
+                             // rebuilt after any layer change), so a search need not visit it
     bool trigger = false;
     bool live = false;
     bool still = false;      // in the tree of still scenery (else in the moving one)

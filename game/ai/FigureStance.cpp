@@ -1,5 +1,6 @@
 #include "game/ai/FigureStance.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -15,12 +16,10 @@ float Rad(float degrees) { return degrees * mathf::kPi / 180.0f; }
 }  // namespace
 
 bool StateNameHas(std::string_view stateName, std::string_view word) {
-  auto lower = [](std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
+  const auto same = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
   };
-  return lower(stateName).find(lower(word)) != std::string::npos;
+  return std::search(stateName.begin(), stateName.end(), word.begin(), word.end(), same) != stateName.end();
 }
 
 FigureStance StanceOf(std::string_view name) {

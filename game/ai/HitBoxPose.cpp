@@ -28,7 +28,10 @@ void HitBoxPose::LateUpdate() {
       animator && animator->isActiveAndEnabled() ? animator->GetCurrentStateInfo(0) : AnimatorStateInfo{};
   if (info.state == state_) return;
   state_ = info.state;
-  const FigureStance next = StanceOf(info.name());
+  auto known = std::find_if(stanceOfState_.begin(), stanceOfState_.end(),
+                            [&](const auto& k) { return k.first == info.state; });
+  if (known == stanceOfState_.end()) known = stanceOfState_.insert(stanceOfState_.end(), {info.state, StanceOf(info.name())});
+  const FigureStance next = known->second;
   if (next == stance_) return;
   Lay(next);
 }

@@ -4,6 +4,7 @@
 // figure layout of that stance, scaled to the hostile's capsule, and back to the standing
 // layout when it stands again. Checked once a frame after the animation step; the boxes move
 // only on a change.
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -44,6 +45,9 @@ class HitBoxPose : public Behaviour<HitBoxPose> {
   std::vector<Place> standing_;  // as built, taken on the first frame
   const void* state_ = nullptr;  // the base-layer state last read
   FigureStance stance_ = FigureStance::Standing;
+  // The stance of each state met so far: a hostile goes back and forth between a few states,
+  // and reading a stance from a name is a text search.
+  std::vector<std::pair<const void*, FigureStance>> stanceOfState_;
 };
 
 }  // namespace stackup
