@@ -190,16 +190,23 @@ double Median(std::vector<double> v) {
 // just before it, each with a tail long enough for its last tracer to come back: a frame
 // without shots costs far more than the shots, so only a difference taken close in time
 // stands out of the machine's noise. Gives the median cost of one shot over the bursts.
+// One burst: the trigger held for half a second, then a tail for its last tracer. Gives the
+// shots fired; the frames' time goes to `seconds`.
+double Burst(Range& r, World& w, double& seconds) {
+  r.keys->SetButton(Button::Fire1, true);
+  const float before = r.gun->currentammo;
+  seconds = StepFrames(w, kBurstFrames);
+  r.keys->SetButton(Button::Fire1, false);
+  seconds += StepFrames(w, kTailFrames);
+  return static_cast<double>(before - r.gun->currentammo);
+}
+
 double PerShot(Range& r, World& w) {
   std::vector<double> perShot;
   for (int burst = 0; burst < kBursts; ++burst) {
     const double quiet = StepFrames(w, kBurstFrames + kTailFrames);
-    r.keys->SetButton(Button::Fire1, true);
-    const float before = r.gun->currentammo;
-    double firing = StepFrames(w, kBurstFrames);
-    r.keys->SetButton(Button::Fire1, false);
-    firing += StepFrames(w, kTailFrames);
-    const double shots = static_cast<double>(before - r.gun->currentammo);
+    double firing = 0;
+    const double shots = Burst(r, w, firing);
     if (shots < 4) return -1;
     perShot.push_back((firing - quiet) / shots);
   }
@@ -222,12 +229,8 @@ Split SplitPerShot(Range& r, World& w) {
     StepFrames(w, kBurstFrames + kTailFrames);
     gunQuiet += profile.updateByClass[gunClass];
     profile.Reset();
-    r.keys->SetButton(Button::Fire1, true);
-    const float before = r.gun->currentammo;
-    StepFrames(w, kBurstFrames);
-    r.keys->SetButton(Button::Fire1, false);
-    StepFrames(w, kTailFrames);
-    shots += static_cast<double>(before - r.gun->currentammo);
+    double unused = 0;
+    shots += Burst(r, w, unused);
     gunFiring += profile.updateByClass[gunClass];
     tracers += profile.updateByClass[tracerClass];
   }

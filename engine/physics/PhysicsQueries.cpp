@@ -60,18 +60,13 @@ bool CheckBoxInput(Impl& m, const char* q, const Vec3& centre, const Vec3& he, c
   return true;
 }
 
-// Whether the collider record takes part in a query with this mask and trigger rule. The
-// searches through the trees read the layer the record keeps (the trees are current when they
-// run); a question about one collider asks its object.
-bool Eligible(const Impl::ColliderRec& r, std::uint32_t mask, QueryTriggers triggers) {
+// Whether the collider record, on `layer`, takes part in a query with this mask and trigger
+// rule. The searches through the trees pass the layer the record keeps (the trees are current
+// when they run); a question about one collider passes its object's.
+bool Eligible(const Impl::ColliderRec& r, int layer, std::uint32_t mask, QueryTriggers triggers) {
   if (!r.live) return false;
   if (r.trigger && triggers == QueryTriggers::Ignore) return false;
-  return (mask >> r.layer) & 1u;
-}
-bool EligibleNow(const Impl::ColliderRec& r, std::uint32_t mask, QueryTriggers triggers) {
-  if (!r.live) return false;
-  if (r.trigger && triggers == QueryTriggers::Ignore) return false;
-  return (mask >> r.object_->layer()) & 1u;
+  return (mask >> layer) & 1u;
 }
 
 // Whether the segment may touch the box: the exact span test with multiplications by the
@@ -157,7 +152,7 @@ class Cast {
   double Test(std::uint32_t c, bool still, double limit) {
     const auto& r = m_.colliders[c];
     if (r.still != still || !RayMayTouchBox(o_, d_, inv_, grow_, limit + grow_, r.mn, r.mx) ||
-        !Eligible(r, mask_, triggers_))
+        !Eligible(r, r.layer, mask_, triggers_))
       return limit;
     geom::ShapeHit h;
     const bool ok = radius_ > 0 ? r.shape.exact.SphereCast(o_, d_, radius_, limit, h) : r.shape.exact.Raycast(o_, d_, limit, h);
@@ -212,7 +207,7 @@ std::vector<int> Overlap(Impl& m, const DVec3& mn, const DVec3& mx, std::uint32_
   std::vector<int> found;
   auto visit = [&](std::uint32_t c, bool still) {
     const auto& r = m.colliders[c];
-    if (r.still != still || !BoxesTouch(mn, mx, r.mn, r.mx) || !Eligible(r, mask, triggers) || !test(r.shape.exact))
+    if (r.still != still || !BoxesTouch(mn, mx, r.mn, r.mx) || !Eligible(r, r.layer, mask, triggers) || !test(r.shape.exact))
       return false;
     found.push_back(static_cast<int>(c));
     return first;
@@ -394,7 +389,7 @@ bool PhysicsWorld::OverlapsSphere(const Collider& collider, const Vec3& centre, 
   if (!CheckRadius(m, "OverlapsSphere", radius)) return false;
   m.SyncFresh();
   const Impl::ColliderRec* r = m.colliders.Get(collider.handle_.slot);
-  if (!r || r->collider != &collider || !EligibleNow(*r, layerMask, triggers)) return false;
+  if (!r || r->collider != &collider || !Eligible(*r, r->object_->layer(), layerMask, triggers)) return false;
   const DVec3 c(centre), e{radius, radius, radius};
   return BoxesTouch(c - e, c + e, r->mn, r->mx) && r->shape.exact.OverlapsSphere(c, radius);
 }
