@@ -225,9 +225,9 @@ DVec3 BoxExtent(const geom::DMat3& rot, const DVec3& he) {
 
 }  // namespace
 
-// A probe's line gathered afresh from `o`: everything still within twice the slack of the line
-// (a ray within the slack of it touches nothing else), by where the line enters it. Kept out
-// of the step along the line, which runs every frame and stays small.
+// A probe's line gathered afresh from `o`: everything within twice the slack of the line (a
+// ray within the slack of it touches nothing else), by where the line enters it. Kept out of
+// the step along the line, which runs every frame and stays small.
 struct RayProbeGather {
   [[gnu::noinline]] static void Run(Impl& m, RayProbe& probe, const PhysicsWorld* owner, const DVec3& o, const DVec3& d,
                                      const Vec3& direction, double limit, std::uint32_t layerMask) {
@@ -242,19 +242,36 @@ struct RayProbeGather {
     probe.directionZ_ = direction.z;
     probe.length_ = std::max(limit, std::min<double>(probe.reach_, kMaxQueryDistance));
     ++probe.gathers_;
+    probe.skip_ = 0;
+    probe.skipAlong_ = 0;
+    Along(m, probe, m.stillTree, true, probe.candidates_);
+    Moving(m, probe);
+  }
+  // What moves, along the line already gathered.
+  [[gnu::noinline]] static void Moving(Impl& m, RayProbe& probe) {
+    probe.movingBuild_ = probe.movingChecked_ = m.movingBuilds;
+    ++probe.movingGathers_;
+    Along(m, probe, m.movingTree, false, probe.moving_);
+  }
+
+ private:
+  static void Along(Impl& m, const RayProbe& probe, const geom::AabbTree& tree, bool still,
+                    std::vector<RayProbe::Candidate>& out) {
+    const DVec3& o = probe.origin_;
+    const DVec3& d = probe.unit_;
     const double grow = 2 * kProbeSlack, reach = probe.length_ + grow;
-    probe.candidates_.clear();
-    m.stillTree.RayVisit(
+    out.clear();
+    tree.RayVisit(
         o, d, grow, reach,
         [&](std::uint32_t c, double l) {
           const auto& r = m.colliders[c];
           double enter, leave;
-          if (r.still && geom::SegmentSpan(o, d, grow, reach, r.mn, r.mx, enter, leave))
-            probe.candidates_.push_back({c, enter, leave});
+          if (r.still == still && geom::SegmentSpan(o, d, grow, reach, r.mn, r.mx, enter, leave))
+            out.push_back({c, enter, leave});
           return l;
         },
-        layerMask);
-    std::sort(probe.candidates_.begin(), probe.candidates_.end(),
+        probe.layers_);
+    std::sort(out.begin(), out.end(),
               [](const RayProbe::Candidate& a, const RayProbe::Candidate& b) { return a.enter < b.enter; });
   }
 };
@@ -301,17 +318,31 @@ std::optional<RaycastHit> PhysicsWorld::RaycastAlong(RayProbe& probe, const Vec3
   if (!onLine) {
     along = 0;
     RayProbeGather::Run(m, probe, this, o, d, direction, limit, layerMask);
+  } else if (probe.movingChecked_ != m.movingBuilds) {
+    if (m.MovingUnchangedSince(probe.movingBuild_, layerMask))
+      probe.movingChecked_ = m.movingBuilds;
+    else
+      RayProbeGather::Moving(m, probe);
   }
+  // Candidates the line has left behind for good, from where the last step began.
+  if (along < probe.skipAlong_) probe.skip_ = 0;
+  probe.skipAlong_ = along;
+  while (probe.skip_ < probe.candidates_.size() && probe.candidates_[probe.skip_].leave < along - kProbeSlack)
+    ++probe.skip_;
 
   Cast v(m, o, d, probe.inverse_, 0, layerMask, triggers, false);
   v.Reach(limit);
   double reach = limit;
-  for (const RayProbe::Candidate& c : probe.candidates_) {
-    if (c.enter > along + reach + kProbeSlack) break;
-    if (c.leave < along - kProbeSlack) continue;
-    reach = v.Test(c.collider, true, reach);
-  }
-  v.RunMoving(reach);
+  auto test = [&](const std::vector<RayProbe::Candidate>& candidates, std::size_t first, bool still) {
+    for (std::size_t i = first; i < candidates.size(); ++i) {
+      const RayProbe::Candidate& c = candidates[i];
+      if (c.enter > along + reach + kProbeSlack) break;
+      if (c.leave < along - kProbeSlack) continue;
+      reach = v.Test(c.collider, still, reach);
+    }
+  };
+  test(probe.candidates_, probe.skip_, true);
+  test(probe.moving_, 0, false);
   if (v.best < 0) return std::nullopt;
   return ToHit(m, v.best, v.nearest.hit);
 }

@@ -621,6 +621,7 @@ void PhysicsWorld::Impl::EnsureTrees() {
       r.layer = r.object_->layer();
       items.push_back({r.mn, r.mx, static_cast<std::uint32_t>(i), 1u << r.layer});
     }
+    if (!still) NoteMovingChanges(items);
     tree.Build(std::move(items), !still);
   };
   // The trees sort by layer too: an object that changed layer must be found under its new one.
@@ -635,6 +636,29 @@ void PhysicsWorld::Impl::EnsureTrees() {
   }
   if (movingDirty) rebuild(movingTree, false);
   stillDirty = movingDirty = false;
+}
+
+void PhysicsWorld::Impl::NoteMovingChanges(const std::vector<geom::AabbTree::Item>& items) {
+  // Both lists are by slot: one pass pairs them up.
+  std::uint32_t changed = 0;
+  std::size_t a = 0, b = 0;
+  while (a < movingItems.size() || b < items.size()) {
+    if (b == items.size() || (a < movingItems.size() && movingItems[a].id < items[b].id)) {
+      changed |= movingItems[a++].layers;  // went
+    } else if (a == movingItems.size() || items[b].id < movingItems[a].id) {
+      changed |= items[b++].layers;  // came
+    } else {
+      const auto& was = movingItems[a++];
+      const auto& is = items[b++];
+      const bool same = was.mn.x == is.mn.x && was.mn.y == is.mn.y && was.mn.z == is.mn.z && was.mx.x == is.mx.x &&
+                        was.mx.y == is.mx.y && was.mx.z == is.mx.z && was.layers == is.layers;
+      if (!same) changed |= was.layers | is.layers;
+    }
+  }
+  ++movingBuilds;
+  for (std::uint32_t bits = changed; bits != 0; bits &= bits - 1)
+    movingLayerChanged[static_cast<std::size_t>(__builtin_ctz(bits))] = movingBuilds;
+  movingItems = items;
 }
 
 void PhysicsWorld::Impl::SyncFresh() {

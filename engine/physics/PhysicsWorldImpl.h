@@ -113,6 +113,15 @@ struct PhysicsWorld::Impl {
 
   // Rebuild the query trees that changed since the last query.
   void EnsureTrees();
+  // After a rebuild of the moving tree from `items` (by slot): which layers' moving colliders
+  // came, went or moved since the build before.
+  void NoteMovingChanges(const std::vector<geom::AabbTree::Item>& items);
+  // Whether no moving collider of `layers` came, went or moved since build number `build`.
+  bool MovingUnchangedSince(std::uint64_t build, std::uint32_t layers) const {
+    for (std::uint32_t bits = layers; bits != 0; bits &= bits - 1)
+      if (movingLayerChanged[static_cast<std::size_t>(__builtin_ctz(bits))] > build) return false;
+    return true;
+  }
   // Scenery that has not moved for a while joins the still tree.
   void SettleScenery();
   // A collider leaves its tree (or moves within the moving one).
@@ -159,6 +168,13 @@ struct PhysicsWorld::Impl {
   bool stillDirty = false, movingDirty = false;
   std::size_t stillDead = 0;     // leaves of the still tree whose collider left it
   std::uint64_t stillRevision = 1;  // counts rebuilds of the still tree (ray probes compare it)
+  // The moving tree's items as of its last build, by slot; its builds, counted; and for each
+  // layer the build at which its moving colliders last changed. A ray probe keeps what it
+  // gathered of what moves while the layers it searches stay as they were: hostiles walking
+  // about do not make a tracer search again for props.
+  std::vector<geom::AabbTree::Item> movingItems;
+  std::uint64_t movingBuilds = 0;
+  std::array<std::uint64_t, 32> movingLayerChanged{};
   std::uint64_t layerChangesSeen = 0;  // the World's layer changes the trees were built after
   std::uint64_t stepCount = 0;
   std::size_t liveColliders = 0, liveBodies = 0;

@@ -1,10 +1,11 @@
 #pragma once
 // A short ray that steps along one straight line, frame after frame: a tracer's look-ahead.
-// The still scenery along the whole line is gathered once; each step then tests only the
-// gathered colliders near its stretch of the line and searches what moves. The answer of
-// PhysicsWorld::RaycastAlong is the answer Raycast gives for the same ray: the probe gathers
-// again whenever the still scenery changed, the direction or the mask changed or the ray left
-// the line.
+// What lies along the whole line is gathered once, still scenery and moving colliders apart;
+// each step then tests only the gathered colliders near its stretch of the line. The answer
+// of PhysicsWorld::RaycastAlong is the answer Raycast gives for the same ray: the probe
+// gathers again whenever the still scenery changed, the direction or the mask changed or the
+// ray left the line, and gathers what moves again whenever a moving collider of the layers it
+// searches came, went or moved.
 // Held by the caller (one per tracer), reused flight after flight.
 #include <cstdint>
 #include <vector>
@@ -22,8 +23,9 @@ class RayProbe {
   explicit RayProbe(float reach = 0) : reach_(reach) {}
   void SetReach(float reach) { reach_ = reach; }
 
-  // How many times the still scenery was gathered (for tests and benchmarks).
+  // How many times the still scenery, and what moves, were gathered (for tests and benchmarks).
   std::uint64_t gathers() const { return gathers_; }
+  std::uint64_t movingGathers() const { return movingGathers_; }
 
  private:
   friend class PhysicsWorld;
@@ -39,8 +41,15 @@ class RayProbe {
   geom::DVec3 origin_, unit_, inverse_;  // of the line; inverse_: 1 / each non-zero part
   float directionX_ = 0, directionY_ = 0, directionZ_ = 0;  // as given, compared exactly
   double length_ = 0;
-  std::vector<Candidate> candidates_;  // by `enter`
-  std::uint64_t gathers_ = 0;
+  std::vector<Candidate> candidates_;  // still scenery, by `enter`
+  std::vector<Candidate> moving_;      // moving colliders, by `enter`, as of moving build movingBuild_
+  std::uint64_t movingBuild_ = 0;
+  std::uint64_t movingChecked_ = 0;  // the moving build last found to change nothing for it
+  // The still candidates before `skip_` end behind `skipAlong_`: a tracer only goes forward,
+  // so each step starts past those its earlier steps left behind.
+  std::size_t skip_ = 0;
+  double skipAlong_ = 0;
+  std::uint64_t gathers_ = 0, movingGathers_ = 0;
 };
 
 }  // namespace stackup

@@ -137,7 +137,7 @@ class GunScript : public Behaviour<GunScript> {
   // --- shot resolution -------------------------------------------------------------------
   float GunDamage = 30.0f;
   std::uint32_t enemylayer = 0;
-  std::string BloodImpact;  // template of the blood effect, made new per body hit
+  std::string BloodImpact;  // template of the blood effect drawn at each body hit
   float numberPenetrated = 0.0f;
 
   // --- state -------------------------------------------------------------------------------

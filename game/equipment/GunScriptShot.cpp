@@ -68,7 +68,7 @@ void GunScript::ShootRaycast(bool firstRay, Vec3 start, Vec3 direction) {
     passThrough = true;
   } else if (o.CompareTag("EnemyCollider") || o.CompareTag("EnemyHeadCollider")) {
     if (!BloodImpact.empty() && world().templates().Has(BloodImpact))
-      world().Instantiate(BloodImpact, hit->point, Quat::LookRotation(hit->normal));
+      SimplePool::Reuse(world(), BloodImpact, hit->point, Quat::LookRotation(hit->normal));
     const float scale = o.CompareTag("EnemyHeadCollider") ? kHeadMultiplier : 1.0f;
     if (EnemyHealth* health = o.GetComponentInParent<EnemyHealth>())
       health->GetDamage(GunDamage * scale / (numberPenetrated + 1.0f));

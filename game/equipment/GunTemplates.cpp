@@ -214,7 +214,10 @@ void RegisterGunEffectTemplates(World& world, const GunTable& table) {
   t.Register(std::string(kBloodTemplate), [](World& w) -> GameObject& {
     GameObject& o = w.CreateObject("BloodImpact");
     AddBloodParticles(o);
-    o.AddComponent<DestroyIn>().Timer = 0.65f;  // just past its mist's 0.6 s: nothing else of it shows
+    // Just past its mist's 0.6 s, nothing else of it shows; then back to be drawn again.
+    auto& end = o.AddComponent<DestroyIn>();
+    end.Timer = 0.65f;
+    end.DeactivateInstead = true;
     return o;
   });
 }

@@ -1,5 +1,7 @@
 #include "game/shared/SimplePool.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
@@ -29,6 +31,24 @@ void SimplePool::Awake() {
 void SimplePool::OnDestroy() {
   Channels& shared = world().Shared<Channels>();
   if (shared.pool.get() == this || !shared.pool) shared = Channels{};
+}
+
+GameObject* SimplePool::Reuse(World& world, std::string_view path, const Vec3& position, const Quat& rotation) {
+  Channels& shared = world.Shared<Channels>();
+  auto kind = std::find_if(shared.reused.begin(), shared.reused.end(), [&](const auto& k) { return k.first == path; });
+  if (kind == shared.reused.end()) kind = shared.reused.insert(shared.reused.end(), {std::string(path), {}});
+  std::vector<Ref<GameObject>>& copies = kind->second;
+  // Copies that went with their scene leave the list.
+  std::erase_if(copies, [](const Ref<GameObject>& ref) { return !ref; });
+  for (const Ref<GameObject>& ref : copies)
+    if (GameObject* o = ref.get(); !o->activeSelf()) {
+      o->transform().SetPositionAndRotation(position, rotation);
+      o->SetActive(true);
+      return o;
+    }
+  GameObject* copy = world.Instantiate(path, position, rotation, shared.poolTransform);
+  if (copy) copies.push_back(copy);
+  return copy;
 }
 
 GameObject* SimplePool::GiveObj(World& world, int channel) {

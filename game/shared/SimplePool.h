@@ -5,10 +5,14 @@
 // The channels are the World's: one pool per mission scene, reached through the class-wide
 // calls below.
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vec3.h"
 
 namespace stackup {
 
@@ -34,6 +38,11 @@ class SimplePool : public Behaviour<SimplePool> {
   static GameObject* GiveObj(World& world, int channel);
   // Back into the pool: deactivated, and under the pool again if it was moved elsewhere.
   static void Takeobj(GameObject& object);
+  // A short-lived effect with no channel (blood): a copy of template `path` made here before
+  // and since handed back with Takeobj, or a new one kept under the pool (at the root when
+  // there is none), then placed and active. Copies are made as many as are ever out at once.
+  // Nullptr when the path is not registered.
+  static GameObject* Reuse(World& world, std::string_view path, const Vec3& position, const Quat& rotation);
 
   std::vector<ObjectsPool> ObjectsList;  // editor list; channel k is entry k
 
@@ -43,6 +52,8 @@ class SimplePool : public Behaviour<SimplePool> {
     Transform* poolTransform = nullptr;
     std::size_t count = 0;
     std::vector<std::vector<Ref<GameObject>>> objects;
+    // The copies Reuse made, by template path (a shot makes one kind).
+    std::vector<std::pair<std::string, std::vector<Ref<GameObject>>>> reused;
   };
 };
 

@@ -22,7 +22,65 @@ float Up(double v) {
   return f;
 }
 
+double HalfArea(const DVec3& mn, const DVec3& mx) {
+  const DVec3 e = mx - mn;
+  return e.x * e.y + e.y * e.z + e.z * e.x;
+}
+
 }  // namespace
+
+std::uint32_t AabbTree::SurfaceSplit(std::vector<Item>& items, std::uint32_t first, std::uint32_t count,
+                                     const DVec3& cmn, const DVec3& cmx) {
+  // Binned by centre along each axis, the cut that makes a search cheapest on average: each
+  // side's item count weighed by its surface, the chance a random ray or box enters it. Maps
+  // mix big boxes (floors, walls) with small ones (chairs, cups); a cut at the median puts
+  // a floor in with the cups and makes every search near the floor walk both.
+  constexpr int kBins = 16;
+  struct Bin {
+    DVec3 mn{1e300, 1e300, 1e300}, mx{-1e300, -1e300, -1e300};
+    std::uint32_t n = 0;
+  };
+  double bestCost = 1e300;
+  int bestAxis = -1, bestBin = 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    const double lo = cmn[axis], extent = cmx[axis] - lo;
+    if (!(extent > 0)) continue;
+    Bin bins[kBins];
+    for (std::uint32_t i = first; i < first + count; ++i) {
+      const double c = (items[i].mn[axis] + items[i].mx[axis]) * 0.5;
+      const int b = std::min(kBins - 1, static_cast<int>((c - lo) / extent * kBins));
+      bins[b].mn = Min(bins[b].mn, items[i].mn);
+      bins[b].mx = Max(bins[b].mx, items[i].mx);
+      ++bins[b].n;
+    }
+    // Costs of the right sides, swept from the right, then of the left sides from the left.
+    double right[kBins];
+    DVec3 mn = bins[kBins - 1].mn, mx = bins[kBins - 1].mx;
+    std::uint32_t n = 0;
+    for (int b = kBins - 1; b > 0; --b) {
+      mn = Min(mn, bins[b].mn);
+      mx = Max(mx, bins[b].mx);
+      n += bins[b].n;
+      right[b] = n > 0 ? HalfArea(mn, mx) * n : 0;
+    }
+    mn = bins[0].mn, mx = bins[0].mx, n = 0;
+    for (int b = 1; b < kBins; ++b) {
+      mn = Min(mn, bins[b - 1].mn);
+      mx = Max(mx, bins[b - 1].mx);
+      n += bins[b - 1].n;
+      if (n == 0 || n == count) continue;
+      const double cost = HalfArea(mn, mx) * n + right[b];
+      if (cost < bestCost) bestCost = cost, bestAxis = axis, bestBin = b;
+    }
+  }
+  if (bestAxis < 0) return 0;
+  const double lo = cmn[bestAxis], extent = cmx[bestAxis] - lo;
+  const auto mid = std::partition(items.begin() + first, items.begin() + first + count, [&](const Item& it) {
+    const double c = (it.mn[bestAxis] + it.mx[bestAxis]) * 0.5;
+    return std::min(kBins - 1, static_cast<int>((c - lo) / extent * kBins)) < bestBin;
+  });
+  return static_cast<std::uint32_t>(mid - (items.begin() + first));
+}
 
 void AabbTree::Clear() {
   nodes_.clear();
@@ -78,6 +136,7 @@ std::uint32_t AabbTree::BuildRange(std::vector<Item>& items, std::uint32_t first
         if (off < best) best = off, cut = i;
       }
   }
+  if (cut == 0) cut = SurfaceSplit(items, first, count, cmn, cmx);
   if (cut > 0) {
     half = cut;
   } else {

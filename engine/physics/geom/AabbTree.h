@@ -72,6 +72,10 @@ class AabbTree {
     std::uint32_t layers;  // every item's layers, together
   };
   std::uint32_t BuildRange(std::vector<Item>& items, std::uint32_t first, std::uint32_t count, bool layersFirst);
+  // Orders items [first, first + count) into two runs by the cheapest cut by surface; gives
+  // the first run's length, or 0 when no cut divides them (all centres in one place).
+  static std::uint32_t SurfaceSplit(std::vector<Item>& items, std::uint32_t first, std::uint32_t count,
+                                    const DVec3& cmn, const DVec3& cmx);
   // Whether the segment, grown by `inflate`, enters a node's box, and from where. Never
   // says no to a box the exact test would enter, and never says it enters later than the
   // exact test would: boxes are grown by a margin far above the rounding of the float test.

@@ -45,6 +45,14 @@ class RayProbeTest : public PhysicsTest {
     }
   }
 
+  // A kinematic box on `layer` that the tests move about.
+  GameObject& Mover(const std::string& name, const Vec3& at, int layer) {
+    GameObject& o = Object(name, at, {}, layer);
+    o.AddComponent<BoxCollider>(Vec3{}, Vec3{0.3f, 0.3f, 0.3f});
+    o.AddComponent<Rigidbody>().SetIsKinematic(true);
+    return o;
+  }
+
   const Vec3 kStart{0, 1.3f, 0};
   const Vec3 kDirection = Vec3{1, 0.01f, 0.004f}.Normalized();
   static constexpr std::uint32_t kMask = 0b1011;  // layers 0, 1 and 3
@@ -82,6 +90,17 @@ const ChangeCase kChanges[] = {
      [](RayProbeTest& hall, int step) {
        if (step == 2) hall.world.Find("ball2")->SetLayer(2);
      }},
+    // Something that moves crosses the line ahead of the ray, a little each step.
+    {"BodyCrossesTheLine",
+     [](RayProbeTest& hall, int step) {
+       if (step == 0) hall.Mover("crosser", {16.2f, 1.4f, -2.0f}, 0);
+       hall.world.Find("crosser")->transform().SetPosition({16.2f, 1.4f, -2.0f + 0.2f * static_cast<float>(step)});
+     }},
+    {"BodyJumpsOntoTheLine",
+     [](RayProbeTest& hall, int step) {
+       if (step == 0) hall.Mover("jumper", {14.0f, 8.0f, 0.0f}, 1);
+       if (step == 6) hall.world.Find("jumper")->transform().SetPosition({14.0f, 1.42f, 0.06f});
+     }},
     {"BallJoinsTheMask",
      [](RayProbeTest& hall, int step) {
        if (step == 0) hall.world.Find("ball6")->SetLayer(5);
@@ -99,6 +118,37 @@ TEST_F(RayProbeTest, GathersTheStillSceneryOncePerFlight) {
   // The same line again (a gun held still) reuses it.
   Fly([](int) {}, 3);
   EXPECT_EQ(probe.gathers(), 1u);
+}
+
+// What moves is gathered again only when something of the searched layers came, went or moved:
+// hostiles walking about on other layers leave a tracer's gathering alone.
+TEST_F(RayProbeTest, GathersWhatMovesAgainOnlyWhenItsLayersChange) {
+  GameObject& outside = Mover("walker", {8.0f, 1.4f, 0.0f}, 2);  // layer 2: not searched
+  GameObject& inside = Mover("prop", {30.0f, 5.0f, 0.0f}, 3);
+  Steps(1);
+  const Vec3 at = kStart + kDirection * 2.0f;
+  auto step = [&]() {
+    Steps(1);
+    const auto along = physics.RaycastAlong(probe, at, kDirection, 1.0f, kMask);
+    const auto plain = physics.Raycast(at, kDirection, 1.0f, kMask);
+    ASSERT_EQ(along.has_value(), plain.has_value());
+    if (plain) {
+      EXPECT_EQ(along->collider, plain->collider);
+    }
+  };
+  step();
+  ASSERT_EQ(probe.movingGathers(), 1u);
+  for (int i = 0; i < 5; ++i) {
+    outside.transform().SetPosition({8.0f + 0.1f * static_cast<float>(i), 1.4f, 0.0f});
+    step();
+  }
+  EXPECT_EQ(probe.movingGathers(), 1u) << "another layer moved";
+  inside.transform().SetPosition({30.0f, 5.0f, 0.001f});
+  step();
+  EXPECT_EQ(probe.movingGathers(), 2u) << "a searched layer moved, however little";
+  step();
+  EXPECT_EQ(probe.movingGathers(), 2u);
+  EXPECT_EQ(probe.gathers(), 1u) << "the still scenery stood";
 }
 
 TEST_F(RayProbeTest, GathersAgainWhenTheRayIsNoLongerOnTheLine) {

@@ -67,5 +67,41 @@ TEST_F(PoolTest, EachWorldHasItsOwnChannels) {
   EXPECT_EQ(&theirs->world(), &other);
 }
 
+// Blood is made per body hit and put back when its life ends: the copies are reused, as many
+// as are out at once, each woken where it is asked for.
+TEST_F(PoolTest, ReuseWakesAHandedBackCopyAndMakesOneOnlyWhenAllAreOut) {
+  SimplePool& pool = MakePool(world, 1);
+  int built = 0;
+  world.templates().Register("Fx/Blood", [&built](World& x) -> GameObject& {
+    ++built;
+    return x.CreateObject("Blood");
+  });
+  const Quat turned = Quat::Euler(0, 90, 0);
+  GameObject* a = SimplePool::Reuse(world, "Fx/Blood", {1, 2, 3}, turned);
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(a->activeSelf());
+  EXPECT_EQ(a->transform().parent(), &pool.transform()) << "kept with the pool";
+  EXPECT_EQ(a->transform().position(), (Vec3{1, 2, 3}));
+  GameObject* b = SimplePool::Reuse(world, "Fx/Blood", {4, 5, 6}, {});
+  EXPECT_NE(b, a) << "the first is still out";
+  EXPECT_EQ(built, 2);
+  SimplePool::Takeobj(*a);
+  GameObject* again = SimplePool::Reuse(world, "Fx/Blood", {7, 8, 9}, {});
+  EXPECT_EQ(again, a) << "the handed-back copy";
+  EXPECT_EQ(built, 2);
+  EXPECT_TRUE(a->activeSelf());
+  EXPECT_EQ(a->transform().position(), (Vec3{7, 8, 9}));
+  EXPECT_EQ(a->transform().rotation(), Quat{});
+  // A copy destroyed with its scene is dropped, and a new one made in its place.
+  SimplePool::Takeobj(*b);
+  world.Destroy(*b);
+  world.Step(1.0f / 60.0f);
+  SimplePool::Reuse(world, "Fx/Blood", {}, {});
+  EXPECT_EQ(built, 3);
+  world.log().Clear();
+  EXPECT_EQ(SimplePool::Reuse(world, "Fx/Nothing", {}, {}), nullptr);
+  EXPECT_EQ(world.log().Count("Instantiate: no template at resource path 'Fx/Nothing'"), 1u);
+}
+
 }  // namespace
 }  // namespace stackup::test

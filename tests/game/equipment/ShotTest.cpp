@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "game/ai/EnemyHealth.h"
 #include "game/equipment/GunScript.h"
+#include "game/equipment/GunTemplates.h"
 #include "game/player/Player.h"
 #include "game/shared/SimplePool.h"
 #include "tests/game/equipment/GunFixture.h"
@@ -82,6 +83,36 @@ TEST_F(GunTest, AWallImpactSitsOnTheSurfaceFacingOut) {
       EXPECT_NEAR(o->transform().position().z, eye().z + 6.0f - 0.025f, 1e-4f);
       EXPECT_LT(Distance(o->transform().forward(), Vec3::Back()), 1e-5f) << "looks along the wall's normal";
     }
+}
+
+// Each body hit draws blood where it struck. It goes when its mist is over, 0.65 s on (the
+// 42nd frame of 1/64 s after the hit), and the next hit wakes the same copy instead of making one.
+TEST_F(GunTest, BloodShowsAtTheHitUntilItsMistIsOverAndIsReused) {
+  Ready(kRifle);
+  Hostile(8.0f);
+  auto bloods = [&]() -> const std::vector<Ref<GameObject>>* {
+    for (const auto& [path, copies] : world.Shared<SimplePool::Channels>().reused)
+      if (path == kBloodTemplate) return &copies;
+    return nullptr;
+  };
+  Fire1(true);
+  Frame();
+  Fire1(false);
+  ASSERT_NE(bloods(), nullptr);
+  ASSERT_EQ(bloods()->size(), 1u);
+  GameObject* blood = (*bloods())[0].get();
+  ASSERT_NE(blood, nullptr);
+  EXPECT_TRUE(blood->activeSelf());
+  EXPECT_NEAR(blood->transform().position().z, eye().z + 8.0f - 0.15f, 0.02f) << "on the body box's face";
+  Frames64(41);
+  EXPECT_TRUE(blood->activeSelf()) << "0.640625 s after the hit";
+  Frame();
+  EXPECT_FALSE(blood->activeSelf()) << "0.65625 s after the hit";
+  Fire1(true);
+  Frame();
+  Fire1(false);
+  EXPECT_EQ(bloods()->size(), 1u);
+  EXPECT_TRUE(blood->activeSelf());
 }
 
 TEST_F(GunTest, NothingWithinAHundredMetresTurnsTheMuzzleToTheCentreAndDoesNothingElse) {
