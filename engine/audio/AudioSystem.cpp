@@ -19,25 +19,15 @@ constexpr std::size_t kMaxRecords = 4096;
 AudioSystem::AudioSystem(World& world) : world_(world) {}
 
 AudioSystem::~AudioSystem() {
-  for (AudioSource* s : sources_)
-    if (s) s->systemIndex_ = kNone;
+  for (AudioSource* s : sources_) s->systemIndex_ = kNone;
 }
 
 void AudioSystem::BeginFrame() { frameStartSerial_ = nextSerial_; }
 
 void AudioSystem::SimulateFrame(float) {
   const float dt = world_.time().unscaledDeltaTime();
-  for (std::size_t i = 0, n = sources_.size(); i < n; ++i)
-    if (AudioSource* s = sources_[i]; s && s->isPlaying()) s->Advance(dt);
-  if (!holes_) return;
-  holes_ = false;
-  std::size_t w = 0;
   for (AudioSource* s : sources_)
-    if (s) {
-      s->systemIndex_ = w;
-      sources_[w++] = s;
-    }
-  sources_.resize(w);
+    if (s->isPlaying()) s->Advance(dt);
 }
 
 // --- sources and listeners ------------------------------------------------------------------------
@@ -51,15 +41,19 @@ void AudioSystem::Add(AudioSource& s) {
 
 void AudioSystem::Remove(AudioSource& s) {
   if (s.systemIndex_ == kNone || s.systemIndex_ >= sources_.size() || sources_[s.systemIndex_] != &s) return;
-  sources_[s.systemIndex_] = nullptr;
+  // The last takes its place: sources come and go with every pooled shot sound, and no order
+  // among them is kept.
+  AudioSource* last = sources_.back();
+  sources_[s.systemIndex_] = last;
+  last->systemIndex_ = s.systemIndex_;
+  sources_.pop_back();
   s.systemIndex_ = kNone;
-  holes_ = true;
 }
 
 std::size_t AudioSystem::playingCount() const {
   std::size_t n = 0;
   for (const AudioSource* s : sources_)
-    if (s && s->isPlaying()) ++n;
+    if (s->isPlaying()) ++n;
   return n;
 }
 

@@ -95,8 +95,7 @@ class AudioSystem final : public WorldSystem {
   World& world_;
   std::map<std::string, float, std::less<>> clips_;
   std::map<std::string, std::unique_ptr<AudioMixerGroup>, std::less<>> groups_;
-  std::vector<AudioSource*> sources_;
-  bool holes_ = false;
+  std::vector<AudioSource*> sources_;  // enabled ones, in no set order
   std::deque<AudioPlay> played_;
   std::uint64_t frameStartSerial_ = 0;  // serial of the first record of this frame
   std::uint64_t nextSerial_ = 0;        // serial of the next record

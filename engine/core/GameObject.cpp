@@ -39,6 +39,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   c->gameObject_ = this;
   Component& ref = *c;
   components_.push_back(std::move(c));
+  componentsStamp_ = world_->NewComponentsStamp();
   world_->Register(ref);
 }
 

@@ -94,6 +94,10 @@ class GameObject : public Object {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Changes whenever a component comes, goes or is marked for destruction, to a value no other
+  // object of the World has had: what is worked out from the list stays good while the stamp
+  // is the same.
+  std::uint64_t componentsStamp() const { return componentsStamp_; }
 
  private:
   friend class World;
@@ -121,6 +125,7 @@ class GameObject : public Object {
   std::size_t index_ = 0;  // position in the World's object list
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  std::uint64_t componentsStamp_ = 0;
 };
 
 }  // namespace stackup

@@ -286,6 +286,7 @@ void World::Destroy(GameObject& object, float delay) {
 void World::Destroy(Component& component) {
   if (component.destroyed_) return;
   component.destroyed_ = true;
+  component.gameObject_->componentsStamp_ = NewComponentsStamp();  // searches skip it from now on
   componentDestroyQueue_.emplace_back(&component);
 }
 
@@ -330,6 +331,7 @@ void World::DestroyComponentNow(Component& c) {
   index_.Remove(c);
   auto& v = go.components_;
   v.erase(std::remove_if(v.begin(), v.end(), [&](const auto& p) { return p.get() == &c; }), v.end());
+  go.componentsStamp_ = NewComponentsStamp();
 }
 
 void World::DestroyNow(GameObject& root) {

@@ -157,6 +157,9 @@ class World {
   // How many times an object's physics layer has changed (the physics rebuilds what it
   // sorted by layer when this moves).
   std::uint64_t layerChanges() const { return layerChanges_; }
+  // A stamp no earlier change of an object's component list in this World has had: lists
+  // derived from an object's components keep it and compare (GameObject::componentsStamp).
+  std::uint64_t NewComponentsStamp() { return ++componentsStamps_; }
 
   // --- used by components ----------------------------------------------------------------
   TimerQueue& timers() { return timers_; }
@@ -213,6 +216,7 @@ class World {
   std::vector<Component*> deferredWake_;
   int constructionDepth_ = 0;
   std::uint64_t layerChanges_ = 0;
+  std::uint64_t componentsStamps_ = 0;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
   // Storage of work lists between uses (see GiveBack in World.cpp).

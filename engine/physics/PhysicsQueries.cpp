@@ -28,6 +28,14 @@ constexpr double kProbeSlack = 5e-3;
 
 bool Finite(float f) { return std::isfinite(f); }
 
+// Colliders enabled since the last step synced and the trees current, before a query. Most
+// queries find nothing to do, and a tracer asks every frame: the checks stay inline.
+inline void Ready(Impl& m) {
+  if (!m.fresh.empty()) m.SyncFresh();
+  if (m.stillDirty || m.movingDirty || m.world.layerChanges() != m.layerChangesSeen || m.stillDead * 4 > m.stillTree.size())
+    m.EnsureTrees();
+}
+
 // One log line per bad call, naming the query and what was wrong with it.
 bool Reject(Impl& m, const char* query, const std::string& why) {
   m.world.log().Warn(std::string("Physics.") + query + ": " + why + "; no hit");
@@ -202,8 +210,7 @@ std::vector<RaycastHit> Sorted(const Impl& m, std::vector<Cast::Found> found) {
 template <class Test>
 std::vector<int> Overlap(Impl& m, const DVec3& mn, const DVec3& mx, std::uint32_t mask, QueryTriggers triggers,
                          bool first, Test test) {
-  m.SyncFresh();
-  m.EnsureTrees();
+  Ready(m);
   std::vector<int> found;
   auto visit = [&](std::uint32_t c, bool still) {
     const auto& r = m.colliders[c];
@@ -281,8 +288,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
   Impl& m = *impl_;
   DVec3 d;
   if (!CheckRay(m, "Raycast", origin, direction, maxDistance, d)) return std::nullopt;
-  m.SyncFresh();
-  m.EnsureTrees();
+  Ready(m);
   Cast v(m, DVec3(origin), d, 0, layerMask, triggers, false);
   v.Run(std::min<double>(maxDistance, kMaxQueryDistance));
   if (v.best < 0) return std::nullopt;
@@ -301,8 +307,7 @@ std::optional<RaycastHit> PhysicsWorld::RaycastAlong(RayProbe& probe, const Vec3
     d = probe.unit_;
   else if (!CheckRay(m, "RaycastAlong", origin, direction, maxDistance, d))
     return std::nullopt;
-  m.SyncFresh();
-  m.EnsureTrees();
+  Ready(m);
   const DVec3 o(origin);
   const double limit = std::min<double>(maxDistance, kMaxQueryDistance);
 
@@ -330,21 +335,26 @@ std::optional<RaycastHit> PhysicsWorld::RaycastAlong(RayProbe& probe, const Vec3
   while (probe.skip_ < probe.candidates_.size() && probe.candidates_[probe.skip_].leave < along - kProbeSlack)
     ++probe.skip_;
 
-  Cast v(m, o, d, probe.inverse_, 0, layerMask, triggers, false);
-  v.Reach(limit);
+  // Most steps have nothing near their stretch of the line: the cast is set up only for a step
+  // that has.
+  std::optional<Cast> v;
   double reach = limit;
   auto test = [&](const std::vector<RayProbe::Candidate>& candidates, std::size_t first, bool still) {
     for (std::size_t i = first; i < candidates.size(); ++i) {
       const RayProbe::Candidate& c = candidates[i];
       if (c.enter > along + reach + kProbeSlack) break;
       if (c.leave < along - kProbeSlack) continue;
-      reach = v.Test(c.collider, still, reach);
+      if (!v) {
+        v.emplace(m, o, d, probe.inverse_, 0, layerMask, triggers, false);
+        v->Reach(limit);
+      }
+      reach = v->Test(c.collider, still, reach);
     }
   };
   test(probe.candidates_, probe.skip_, true);
   test(probe.moving_, 0, false);
-  if (v.best < 0) return std::nullopt;
-  return ToHit(m, v.best, v.nearest.hit);
+  if (!v || v->best < 0) return std::nullopt;
+  return ToHit(m, v->best, v->nearest.hit);
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
@@ -352,8 +362,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   Impl& m = *impl_;
   DVec3 d;
   if (!CheckRay(m, "RaycastAll", origin, direction, maxDistance, d)) return {};
-  m.SyncFresh();
-  m.EnsureTrees();
+  Ready(m);
   Cast v(m, DVec3(origin), d, 0, layerMask, triggers, true);
   v.Run(std::min<double>(maxDistance, kMaxQueryDistance));
   return Sorted(m, std::move(v.found));
@@ -377,8 +386,7 @@ std::optional<RaycastHit> PhysicsWorld::SphereCast(const Vec3& origin, float rad
   DVec3 d;
   if (!CheckRadius(m, "SphereCast", radius) || !CheckRay(m, "SphereCast", origin, direction, maxDistance, d))
     return std::nullopt;
-  m.SyncFresh();
-  m.EnsureTrees();
+  Ready(m);
   Cast v(m, DVec3(origin), d, radius, layerMask, triggers, false);
   v.Run(std::min<double>(maxDistance, kMaxQueryDistance));
   if (v.best < 0) return std::nullopt;
@@ -391,8 +399,7 @@ std::vector<RaycastHit> PhysicsWorld::SphereCastAll(const Vec3& origin, float ra
   DVec3 d;
   if (!CheckRadius(m, "SphereCastAll", radius) || !CheckRay(m, "SphereCastAll", origin, direction, maxDistance, d))
     return {};
-  m.SyncFresh();
-  m.EnsureTrees();
+  Ready(m);
   Cast v(m, DVec3(origin), d, radius, layerMask, triggers, true);
   v.Run(std::min<double>(maxDistance, kMaxQueryDistance));
   return Sorted(m, std::move(v.found));

@@ -27,6 +27,20 @@ namespace stackup {
 
 const MethodTable& EnemyAI::Methods() const { return Table(); }
 
+const EnemyAI::OwnColliders& EnemyAI::ownColliders() const {
+  const GameObject& o = gameObject();
+  OwnColliders& own = ownColliders_;
+  if (own.object == &o && own.stamp == o.componentsStamp()) return own;
+  own.object = &o;
+  own.stamp = o.componentsStamp();
+  own.first = o.GetComponent<EnemyAI>() == this;
+  own.colliders.clear();
+  // Every collider still on the object, as an overlap would find them until they are gone.
+  for (const auto& c : o.components())
+    if (const auto* collider = dynamic_cast<const Collider*>(c.get())) own.colliders.push_back(collider);
+  return own;
+}
+
 const MethodTable& EnemyAI::Table() {
   static const MethodTable table{
       Remote<&EnemyAI::LookAtRPC>("LookAtRPC"),

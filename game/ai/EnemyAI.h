@@ -26,6 +26,7 @@ namespace stackup {
 
 class Animator;
 class AudioSource;
+class Collider;
 class DetectObsParent;
 class EnemyHealth;
 struct HostileKindTable;
@@ -226,6 +227,17 @@ class EnemyAI : public Behaviour<EnemyAI>, public DeathState {
   float step_timer = 0.0f;
   int MaskIndex = 0;
 
+  // What a noise asks of every hostile (a gun makes one twice a second): whether this is its
+  // object's first controller, and the colliders on its object. Worked out again only when the
+  // object's components changed.
+  struct OwnColliders {
+    std::uint64_t stamp = 0;  // the object's components stamp they were worked out at
+    const GameObject* object = nullptr;
+    bool first = false;
+    std::vector<const Collider*> colliders;
+  };
+  const OwnColliders& ownColliders() const;
+
  protected:
   // The names of EnemyAI's timed calls and remote calls (a subclass builds on them).
   static const MethodTable& Table();
@@ -246,6 +258,9 @@ class EnemyAI : public Behaviour<EnemyAI>, public DeathState {
   bool InState(const char* state) const;
   void TurnToward(const Vec3& direction);
   Sequence BurstSequence();
+
+ private:
+  mutable OwnColliders ownColliders_;
 };
 
 }  // namespace stackup

@@ -60,14 +60,11 @@ std::vector<EnemyAI*> SoundCamshakeRadius::HostilesAround(const Vec3& centre, fl
   PhysicsWorld* physics = world().Get<PhysicsWorld>();
   if (!physics) return {};
   std::vector<std::pair<std::uint64_t, EnemyAI*>> heard;
-  const ComponentIndex& index = world().componentIndex();
-  const auto asCollider = index.CasterTo<Collider>();
-  index.Each<EnemyAI>([&](Component&, EnemyAI& enemy) {
-    const GameObject& o = enemy.gameObject();
-    if (o.GetComponent<EnemyAI>() != &enemy) return;  // the object's first controller is the one told
-    for (const auto& c : o.components())
-      if (const Collider* collider = asCollider(*c))
-        if (physics->OverlapsSphere(*collider, centre, radius)) heard.emplace_back(collider->creationOrder(), &enemy);
+  world().componentIndex().Each<EnemyAI>([&](Component&, EnemyAI& enemy) {
+    const EnemyAI::OwnColliders& own = enemy.ownColliders();
+    if (!own.first) return;  // the object's first controller is the one told
+    for (const Collider* collider : own.colliders)
+      if (physics->OverlapsSphere(*collider, centre, radius)) heard.emplace_back(collider->creationOrder(), &enemy);
   });
   std::sort(heard.begin(), heard.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<EnemyAI*> out;

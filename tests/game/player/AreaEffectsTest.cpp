@@ -175,6 +175,31 @@ TEST_F(AreaEffectsTest, ANoiseReachesHostilesByTheirOwnColliders) {
   for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(hostiles[i]->IsLookingAt, cases[i].heard) << cases[i].name;
 }
 
+// A hostile's own colliders are worked out once and again whenever its components change: one
+// added after the first noise is heard by, one destroyed is not once it is gone.
+TEST_F(AreaEffectsTest, ANoiseFollowsTheColliderAHostileHasNow) {
+  GameObject& root = world.CreateObject("hostile");
+  root.transform().SetPosition({4, 1, 0});
+  root.SetLayer(world.layers().NameToLayer("EnemyMainCol"));
+  EnemyAI& ai = root.AddComponent<EnemyAI>();
+  Settle();
+  SoundCamshakeRadius& noise = Source(*this, {2, 1, 0});
+  noise.SoundAlert(5.0f);
+  EXPECT_FALSE(ai.IsLookingAt) << "no collider yet";
+  auto& box = root.AddComponent<BoxCollider>(Vec3{}, Vec3{0.6f, 1.8f, 0.6f});
+  Settle();
+  noise.SoundAlert(5.0f);
+  EXPECT_TRUE(ai.IsLookingAt) << "the collider added since";
+  ai.IsLookingAt = false;
+  world.Destroy(box);
+  noise.SoundAlert(5.0f);
+  EXPECT_TRUE(ai.IsLookingAt) << "there until the frame ends, as an overlap finds it";
+  ai.IsLookingAt = false;
+  Settle();
+  noise.SoundAlert(5.0f);
+  EXPECT_FALSE(ai.IsLookingAt) << "gone";
+}
+
 // How far the player's main camera shaker moves in the first frame of a shake from `distance`.
 float ShakeOffsetAt(float distance) {
   PlayerScene s;
