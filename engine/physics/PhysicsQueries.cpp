@@ -32,7 +32,8 @@ bool Finite(float f) { return std::isfinite(f); }
 // queries find nothing to do, and a tracer asks every frame: the checks stay inline.
 inline void Ready(Impl& m) {
   if (!m.fresh.empty()) m.SyncFresh();
-  if (m.stillDirty || m.movingDirty || m.world.layerChanges() != m.layerChangesSeen || m.stillDead * 4 > m.stillTree.size())
+  if (m.stillDirty || m.movingDirty || m.world.layerChanges() != m.layerChangesSeen ||
+      m.stillDead * 4 > m.stillTree.size())
     m.EnsureTrees();
 }
 
