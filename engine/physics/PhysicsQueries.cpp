@@ -255,6 +255,41 @@ struct RayProbeGather {
     Along(m, probe, m.stillTree, true, probe.candidates_);
     Moving(m, probe);
   }
+  // A step along the probe's line with nothing to test: the same direction to the bit, still
+  // on the line, nothing changed that it gathered, and no gathered collider near its stretch.
+  // Most of a tracer's steps are such; they are answered here, in a few cache lines, and the
+  // rest go the whole way.
+  static bool Quiet(const Impl& m, RayProbe& probe, const PhysicsWorld* owner, const Vec3& origin,
+                    const Vec3& direction, float maxDistance, std::uint32_t layerMask) {
+    if (probe.owner_ != owner || probe.directionX_ != direction.x || probe.directionY_ != direction.y ||
+        probe.directionZ_ != direction.z || probe.layers_ != layerMask || !origin.IsFinite() || !(maxDistance >= 0) ||
+        !Finite(maxDistance))
+      return false;
+    if (!m.fresh.empty() || m.stillDirty || m.movingDirty || m.world.layerChanges() != m.layerChangesSeen ||
+        m.stillDead * 4 > m.stillTree.size() || probe.revision_ != m.stillRevision ||
+        probe.movingChecked_ != m.movingBuilds)
+      return false;
+    const DVec3 rel = DVec3(origin) - probe.origin_;
+    const double along = Dot(rel, probe.unit_), limit = std::min<double>(maxDistance, kMaxQueryDistance);
+    if (!(along >= 0 && along + limit <= probe.length_ &&
+          (rel - probe.unit_ * along).SqrLength() <= kProbeSlack * kProbeSlack))
+      return false;
+    if (along < probe.skipAlong_) return false;
+    std::size_t skip = probe.skip_;
+    while (skip < probe.candidates_.size() && probe.candidates_[skip].leave < along - kProbeSlack) ++skip;
+    auto near = [&](const std::vector<RayProbe::Candidate>& candidates, std::size_t first) {
+      for (std::size_t i = first; i < candidates.size(); ++i) {
+        if (candidates[i].enter > along + limit + kProbeSlack) return false;
+        if (candidates[i].leave >= along - kProbeSlack) return true;
+      }
+      return false;
+    };
+    if (near(probe.candidates_, skip) || near(probe.moving_, 0)) return false;
+    probe.skip_ = skip;
+    probe.skipAlong_ = along;
+    return true;
+  }
+
   // What moves, along the line already gathered.
   [[gnu::noinline]] static void Moving(Impl& m, RayProbe& probe) {
     probe.movingBuild_ = probe.movingChecked_ = m.movingBuilds;
@@ -298,6 +333,13 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
 
 std::optional<RaycastHit> PhysicsWorld::RaycastAlong(RayProbe& probe, const Vec3& origin, const Vec3& direction,
                                                      float maxDistance, std::uint32_t layerMask, QueryTriggers triggers) {
+  if (RayProbeGather::Quiet(*impl_, probe, this, origin, direction, maxDistance, layerMask)) return std::nullopt;
+  return RaycastAlongFully(probe, origin, direction, maxDistance, layerMask, triggers);
+}
+
+std::optional<RaycastHit> PhysicsWorld::RaycastAlongFully(RayProbe& probe, const Vec3& origin, const Vec3& direction,
+                                                          float maxDistance, std::uint32_t layerMask,
+                                                          QueryTriggers triggers) {
   Impl& m = *impl_;
   // The same direction, to the bit, as the probe's line: it was checked and made a unit when
   // the line was gathered, so a step along it only checks what changes from step to step.

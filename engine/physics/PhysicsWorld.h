@@ -116,6 +116,11 @@ class PhysicsWorld : public WorldSystem {
   Impl& internals() { return *impl_; }
 
  private:
+  // RaycastAlong for a step that has something to test or to gather (kept out of the quick
+  // step, so that stays small).
+  [[gnu::noinline]] std::optional<RaycastHit> RaycastAlongFully(RayProbe& probe, const Vec3& origin,
+                                                                const Vec3& direction, float maxDistance,
+                                                                std::uint32_t layerMask, QueryTriggers triggers);
   std::unique_ptr<Impl> impl_;
 };
 

@@ -20,15 +20,17 @@ constexpr float kLookAhead = 1.0f;
 
 }  // namespace
 
-void BulletScriptPlayer::OnEnable() {
-  lookAhead_.SetReach(speed * 10.0f * destroyAfter + kLookAhead);
-  StartSequence(ReturnLater());
+const MethodTable& BulletScriptPlayer::Methods() const {
+  static const MethodTable table{Method<&BulletScriptPlayer::ReturnToPool>("ReturnToPool")};
+  return table;
 }
 
-Sequence BulletScriptPlayer::ReturnLater() {
-  co_await Wait(destroyAfter);
-  SimplePool::Takeobj(gameObject());
+void BulletScriptPlayer::OnEnable() {
+  lookAhead_.SetReach(speed * 10.0f * destroyAfter + kLookAhead);
+  Invoke("ReturnToPool", destroyAfter);
 }
+
+void BulletScriptPlayer::ReturnToPool() { SimplePool::Takeobj(gameObject()); }
 
 void BulletScriptPlayer::Update() {
   Transform& t = transform();

@@ -5,13 +5,13 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
-#include "engine/core/Sequence.h"
 #include "engine/physics/RayProbe.h"
 
 namespace stackup {
 
 class BulletScriptPlayer : public Behaviour<BulletScriptPlayer> {
  public:
+  const MethodTable& Methods() const override;
   // Back to the pool after `destroyAfter` seconds (an earlier return drops the wait).
   void OnEnable() override;
   // Look 1 m ahead and react to what is there, then fly on.
@@ -22,7 +22,8 @@ class BulletScriptPlayer : public Behaviour<BulletScriptPlayer> {
   std::uint32_t layerCollision = 0;
 
  private:
-  Sequence ReturnLater();
+  // The timed return: a timer waits without being looked at every frame, as a sequence is.
+  void ReturnToPool();
   void React(const struct RaycastHit& hit);
 
   // The look-ahead steps along one line all flight: the scenery along it is gathered once.
