@@ -66,6 +66,9 @@ void Transform::SetLocalScale(const Vec3& s) {
 }
 
 void Transform::SetPosition(const Vec3& p) {
+  // A pose that was current stays current: the world position is the one asked for, and the
+  // next read need not work it out again (a tracer moves itself every frame).
+  const bool current = !dirty_;
   if (parent_) {
     if (parent_->dirty_) parent_->Refresh();
     const Vec3 offset = p - parent_->worldPosition_;
@@ -75,15 +78,22 @@ void Transform::SetPosition(const Vec3& p) {
   } else {
     localPosition_ = p;
   }
-  MarkDirty();
+  if (!current) return MarkDirty();
+  worldPosition_ = p;
+  ++version_;
+  for (Transform* c : children_) c->MarkDirty();
 }
 
 void Transform::SetRotation(const Quat& q) {
+  const bool current = !dirty_;
   if (parent_ && parent_->dirty_) parent_->Refresh();
   localRotation_ = parent_ && !Unturned(parent_->worldRotation_, parent_->worldScale_)
                        ? (parent_->worldRotation_.Inverse() * q).Normalized()
                        : q.Normalized();
-  MarkDirty();
+  if (!current) return MarkDirty();
+  worldRotation_ = q.Normalized();
+  ++version_;
+  for (Transform* c : children_) c->MarkDirty();
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {

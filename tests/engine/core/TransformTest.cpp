@@ -93,6 +93,32 @@ INSTANTIATE_TEST_SUITE_P(
                       ParentPose{"barely_turned", {0, 0, 0}, Quat::Euler(0, 0.01f, 0), {1, 1, 1}, {2.99913f, 4, 5.00052f}}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// A world pose set on a transform whose pose was current reads back exactly as set, its
+// children follow it, and it still follows its parent afterwards.
+TEST_F(TransformTest, AWorldPoseSetReadsBackAsSetAndChildrenFollow) {
+  GameObject& parent = world.CreateObject("parent");
+  parent.transform().SetPositionAndRotation({1.3f, 0.7f, -2.1f}, Quat::Euler(10, 37, 5));
+  parent.transform().SetLocalScale({1.5f, 1.5f, 1.5f});
+  Transform& t = world.CreateObject("child", &parent.transform()).transform();
+  Transform& grandchild = world.CreateObject("grandchild", &t).transform();
+  grandchild.SetLocalPosition({0, 0, 1});
+  ExpectNear(grandchild.position(), t.position() + t.forward() * 1.5f);  // every pose current
+  const std::uint32_t before = t.version(), below = grandchild.version();
+  const Vec3 p{3.1f, 4.7f, 5.3f};
+  t.SetPosition(p);
+  EXPECT_EQ(t.position(), p);
+  EXPECT_GT(t.version(), before);
+  EXPECT_GT(grandchild.version(), below);
+  ExpectNear(grandchild.position(), p + t.forward() * 1.5f);
+  const Quat q = Quat::Euler(0, 90, 0);
+  t.SetRotation(q);
+  EXPECT_EQ(t.rotation(), q.Normalized());
+  ExpectNear(grandchild.position(), p + Vec3{1.5f, 0, 0});
+  parent.transform().SetPosition(parent.transform().position() + Vec3{0, 2, 0});
+  ExpectNear(t.position(), p + Vec3{0, 2, 0});
+  ExpectNear(t.forward(), {1, 0, 0});
+}
+
 TEST_F(TransformTest, LookAtAndRotate) {
   GameObject& eye = world.CreateObject("eye");
   eye.transform().LookAt({0, -1, 1});
