@@ -17,9 +17,6 @@ const MethodTable& Component::Methods() const {
   return kEmpty;
 }
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-World& Component::world() const { return gameObject_->world(); }
-
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

@@ -67,7 +67,7 @@ class Component : public Object {
 
   // --- access ------------------------------------------------------------------------
   GameObject& gameObject() const { return *gameObject_; }
-  Transform& transform() const;
+  Transform& transform() const;  // inline, with GameObject.h
   World& world() const;
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);

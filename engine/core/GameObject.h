@@ -128,4 +128,8 @@ class GameObject : public Object {
   std::uint64_t componentsStamp_ = 0;
 };
 
+// A component's object, pose and World, read on every frame of every behaviour: inline.
+inline Transform& Component::transform() const { return gameObject_->transform(); }
+inline World& Component::world() const { return gameObject_->world(); }
+
 }  // namespace stackup

@@ -1,6 +1,6 @@
 #include "engine/render/Renderer.h"
 
-#include "engine/core/Transform.h"
+#include "engine/core/GameObject.h"
 
 namespace stackup {
 

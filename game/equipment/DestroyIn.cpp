@@ -15,8 +15,13 @@ const MethodTable& DestroyIn::Methods() const {
 }
 
 void DestroyIn::OnEnable() {
-  pv = gameObject().GetComponent<net::NetworkView>();
-  sound = gameObject().GetComponent<AudioSource>();
+  // A pooled effect wakes many times a second with the same components: they are looked up
+  // again only when its object's components changed.
+  if (const std::uint64_t stamp = gameObject().componentsStamp(); stamp != lookedUp_) {
+    pv = gameObject().GetComponent<net::NetworkView>();
+    sound = gameObject().GetComponent<AudioSource>();
+    lookedUp_ = stamp;
+  }
   if (AudioSource* s = sound.get()) {
     // A pooled object comes back with the reach its last life shrank to nothing; it starts
     // every life from the reach it first had.

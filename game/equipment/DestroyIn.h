@@ -2,6 +2,8 @@
 // Timed removal of an effect or a networked short-lived object. Its sound's reach shrinks
 // to nothing over its life. Pooled objects go back to the pool; networked ones are removed
 // everywhere by their owner (the other peers' copies go with the owner's destroy).
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -27,6 +29,7 @@ class DestroyIn : public Behaviour<DestroyIn> {
 
  private:
   bool recorded_ = false;
+  std::uint64_t lookedUp_ = 0;  // the object's components stamp `pv` and `sound` were found at
 };
 
 }  // namespace stackup

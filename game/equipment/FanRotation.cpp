@@ -1,6 +1,6 @@
 #include "game/equipment/FanRotation.h"
 
-#include "engine/core/Transform.h"
+#include "engine/core/GameObject.h"
 
 namespace stackup {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/Transform.h"
+#include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 
 namespace stackup {

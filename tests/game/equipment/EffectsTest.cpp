@@ -60,6 +60,31 @@ TEST_F(GunTest, APooledDestroyInStartsEveryLifeAtItsFirstReach) {
   EXPECT_NEAR(s.maxDistance, 20.0f, 1e-3f);
 }
 
+// The sound is found again only when the object's components change: one given to a pooled
+// effect between two lives fades in the next.
+TEST_F(GunTest, APooledDestroyInFindsASoundAddedBetweenLives) {
+  GameObject* flash = nullptr;
+  DestroyIn* life = nullptr;
+  {
+    auto scope = world.Construct();
+    flash = &world.CreateObject("Flash");
+    life = &flash->AddComponent<DestroyIn>();
+    life->Timer = 1.0f;
+    life->DeactivateInstead = true;
+  }
+  GameObject& o = *flash;
+  DestroyIn& d = *life;
+  Frames64(64);
+  ASSERT_FALSE(o.activeSelf());
+  EXPECT_EQ(d.sound.get(), nullptr);
+  AudioSource& s = o.AddComponent<AudioSource>();
+  s.maxDistance = 40.0f;
+  o.SetActive(true);
+  EXPECT_EQ(d.sound.get(), &s);
+  Frames64(32);
+  EXPECT_NEAR(s.maxDistance, 20.0f, 1e-3f);
+}
+
 TEST(DestroyInNetworked, OnlyTheOwnerRemovesItAndEveryCopyGoes) {
   MissionPeers peers;
   MissionPeer& host = peers.AddOnline("host");
