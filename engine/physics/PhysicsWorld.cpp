@@ -622,7 +622,9 @@ void PhysicsWorld::Impl::EnsureTrees() {
       items.push_back({r.mn, r.mx, static_cast<std::uint32_t>(i), 1u << r.layer});
     }
     if (!still) NoteMovingChanges(items);
-    tree.Build(std::move(items), !still);
+    // The still tree stands for many frames: it is cut for quick searches. The moving one is
+    // built again whenever anything in it moves, as often as every frame: it is cut quickly.
+    tree.Build(std::move(items), !still, still ? geom::AabbTree::Cut::Surface : geom::AabbTree::Cut::Median);
   };
   // The trees sort by layer too: an object that changed layer must be found under its new one.
   if (world.layerChanges() != layerChangesSeen) {

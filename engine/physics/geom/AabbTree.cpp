@@ -88,19 +88,19 @@ void AabbTree::Clear() {
   reach_ = 0;
 }
 
-void AabbTree::Build(std::vector<Item> items, bool layersFirst) {
+void AabbTree::Build(std::vector<Item> items, bool layersFirst, Cut cut) {
   Clear();
   if (items.empty()) return;
   nodes_.reserve(2 * items.size() / kLeafSize + 2);
   ids_.reserve(items.size());
-  BuildRange(items, 0, static_cast<std::uint32_t>(items.size()), layersFirst);
+  BuildRange(items, 0, static_cast<std::uint32_t>(items.size()), layersFirst, cut);
   for (const Item& it : items) ids_.push_back(it.id);
   for (int a = 0; a < 3; ++a)
     reach_ = std::max({reach_, std::abs(static_cast<double>(nodes_[0].mn[a])), std::abs(static_cast<double>(nodes_[0].mx[a]))});
 }
 
-std::uint32_t AabbTree::BuildRange(std::vector<Item>& items, std::uint32_t first, std::uint32_t count,
-                                   bool layersFirst) {
+std::uint32_t AabbTree::BuildRange(std::vector<Item>& items, std::uint32_t first, std::uint32_t count, bool layersFirst,
+                                   Cut how) {
   const auto index = static_cast<std::uint32_t>(nodes_.size());
   nodes_.emplace_back();
   DVec3 mn = items[first].mn, mx = items[first].mx;
@@ -136,7 +136,7 @@ std::uint32_t AabbTree::BuildRange(std::vector<Item>& items, std::uint32_t first
         if (off < best) best = off, cut = i;
       }
   }
-  if (cut == 0) cut = SurfaceSplit(items, first, count, cmn, cmx);
+  if (cut == 0 && how == Cut::Surface) cut = SurfaceSplit(items, first, count, cmn, cmx);
   if (cut > 0) {
     half = cut;
   } else {
@@ -145,8 +145,8 @@ std::uint32_t AabbTree::BuildRange(std::vector<Item>& items, std::uint32_t first
     std::nth_element(begin, begin + half, end,
                      [axis](const Item& a, const Item& b) { return a.mn[axis] + a.mx[axis] < b.mn[axis] + b.mx[axis]; });
   }
-  BuildRange(items, first, half, layersFirst);
-  const std::uint32_t right = BuildRange(items, first + half, count - half, layersFirst);
+  BuildRange(items, first, half, layersFirst, how);
+  const std::uint32_t right = BuildRange(items, first + half, count - half, layersFirst, how);
   nodes_[index].first = right;
   nodes_[index].count = 0;
   return index;

@@ -47,10 +47,14 @@ class AabbTree {
     std::uint32_t layers = ~0u;  // bit n: found by searches for layer n
   };
 
+  // How a branch is cut in two by place: at the median of the centres along the widest axis
+  // (quick to build, for a tree rebuilt every frame), or where the boxes' surfaces say a
+  // search costs least (slower to build, quicker to search: for scenery that stands).
+  enum class Cut { Median, Surface };
   // Replace the contents. `layersFirst`: split by layer before splitting by place, so a search
   // for a few layers never walks the branches of the others (worth it where the layers
   // crowd the same space, as hostiles, their hit boxes and loose props do).
-  void Build(std::vector<Item> items, bool layersFirst = false);
+  void Build(std::vector<Item> items, bool layersFirst = false, Cut cut = Cut::Median);
   void Clear();
   std::size_t size() const { return ids_.size(); }
 
@@ -71,7 +75,8 @@ class AabbTree {
     std::uint32_t count;  // leaf: number of ids; inner: 0
     std::uint32_t layers;  // every item's layers, together
   };
-  std::uint32_t BuildRange(std::vector<Item>& items, std::uint32_t first, std::uint32_t count, bool layersFirst);
+  std::uint32_t BuildRange(std::vector<Item>& items, std::uint32_t first, std::uint32_t count, bool layersFirst,
+                           Cut cut);
   // Orders items [first, first + count) into two runs by the cheapest cut by surface; gives
   // the first run's length, or 0 when no cut divides them (all centres in one place).
   static std::uint32_t SurfaceSplit(std::vector<Item>& items, std::uint32_t first, std::uint32_t count,

@@ -28,7 +28,7 @@ struct Ray {
 
 class AabbTreeWalk : public ::testing::Test {
  protected:
-  void Build(double centre, double spread, bool layersFirst = false) {
+  void Build(double centre, double spread, bool layersFirst = false, AabbTree::Cut cut = AabbTree::Cut::Median) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> at(-1, 1), size(0.01f, 4.0f);
     for (std::uint32_t i = 0; i < 600; ++i) {
@@ -37,7 +37,7 @@ class AabbTreeWalk : public ::testing::Test {
       const DVec3 h{size(rng), size(rng), size(rng)};
       boxes.push_back({DVec3((c - h).ToVec3()), DVec3((c + h).ToVec3()), i, layersFirst ? 1u << (i % 5) : ~0u});
     }
-    tree.Build(boxes, layersFirst);
+    tree.Build(boxes, layersFirst, cut);
   }
 
   std::vector<Ray> Rays(double centre, double spread) {
@@ -120,6 +120,11 @@ TEST_F(AabbTreeWalk, NeverMissesABoxNearTheOrigin) {
 TEST_F(AabbTreeWalk, NeverMissesABoxFarFromTheOrigin) {
   Build(1800, 60);
   Check(Rays(1800, 60));
+}
+
+TEST_F(AabbTreeWalk, NeverMissesABoxWhenCutBySurface) {
+  Build(0, 60, false, AabbTree::Cut::Surface);
+  Check(Rays(0, 60));
 }
 
 TEST_F(AabbTreeWalk, NeverMissesABoxWhenSplitByLayerFirst) {
