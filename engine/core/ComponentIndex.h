@@ -4,6 +4,7 @@
 // the matches, not the size of the scene). A query type learns once per class which classes
 // cast to it; the cast is tested on one live instance of each class.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,11 @@ class ComponentIndex {
   struct Query;
 
  public:
+  ComponentIndex() = default;
+  // The recent-query slots point into this index's own map.
+  ComponentIndex(const ComponentIndex&) = delete;
+  ComponentIndex& operator=(const ComponentIndex&) = delete;
+
   // A component attached to an object (its class is its dynamic type).
   void Add(Component& c);
   // A component about to be freed.
@@ -28,7 +34,7 @@ class ComponentIndex {
   // the classes known to be Ts are visited; classes new since the last search are learnt.
   template <class T, class Fn>
   void Each(Fn&& fn) const {
-    Query& q = queries_[&typeid(T)];
+    Query& q = QueryOf(typeid(T));
     if (q.seen < buckets_.size()) {
       q.offset.resize(buckets_.size(), kUnknown);
       for (; q.seen < buckets_.size(); ++q.seen) q.unlearned.push_back(static_cast<std::uint32_t>(q.seen));
@@ -65,7 +71,7 @@ class ComponentIndex {
   };
   template <class T>
   Caster<T> CasterTo() const {
-    return Caster<T>(*this, queries_[&typeid(T)]);
+    return Caster<T>(*this, QueryOf(typeid(T)));
   }
 
  private:
@@ -109,6 +115,19 @@ class ComponentIndex {
   // type_infos of one class would only mean two buckets, or two caches, that answer alike.
   std::unordered_map<const std::type_info*, std::uint32_t> bucketOf_;
   mutable std::unordered_map<const std::type_info*, Query> queries_;
+  // The last query asked for in each of a few slots by type address: every GetComponent asks
+  // for one, and most ask for the same few classes over and over. Map entries never move.
+  struct Recent {
+    const std::type_info* type = nullptr;
+    Query* query = nullptr;
+  };
+  static constexpr std::size_t kRecent = 32;
+  mutable std::array<Recent, kRecent> recent_{};
+  Query& QueryOf(const std::type_info& type) const {
+    Recent& r = recent_[(reinterpret_cast<std::uintptr_t>(&type) >> 4) & (kRecent - 1)];
+    if (r.type != &type) r = {&type, &queries_[&type]};
+    return *r.query;
+  }
 };
 
 }  // namespace stackup
