@@ -2,8 +2,9 @@
 // seconds. The cost per shot is what firing adds to the frames: each half-second burst
 // (with a tail for its tracers) is timed against as many quiet frames just before it, the
 // difference divided by the shots fired (shot ray and pass-through, alert, pool, flash,
-// sound, tracer flight with its look-ahead, impacts); the median over the bursts counts. Beside it, in the same run, one bare Raycast of 100 m from the same eye into
-// the same map, and the ratio of the two.
+// sound, tracer flight with its look-ahead, impacts); a run's figure is the median over its
+// bursts, and the benchmark's the median over thirty runs. Beside it, in the same run, one bare
+// Raycast of 100 m from the same eye into the same map, and the ratio of the two.
 // us_tracer_flight is the tracer's share (the burst again with tracers that return at once);
 // us_gun_step and us_tracer_steps split a shot between the gun's frame step and the tracers'
 // steps, from the World's frame profile.
@@ -247,6 +248,9 @@ void BM_FullFireAt40Hostiles(benchmark::State& state) {
   double perShot = 0, perRay = 0, shortRay = 0, withoutFlight = 0;
   const float life =
       w.Shared<SimplePool::Channels>().objects[3].front()->GetComponent<BulletScriptPlayer>()->destroyAfter;
+  // Once through the fire before it is timed: what a mission does once (the first wake of
+  // each pooled copy, the blood copies made as they are first needed) is not a shot's cost.
+  PerShot(r, w);
   for (auto _ : state) {
     perShot = PerShot(r, w);
     if (perShot < 0) state.SkipWithError("the gun did not keep firing");
@@ -287,11 +291,13 @@ void BM_FullFireAt40Hostiles(benchmark::State& state) {
   state.counters["ns_per_raycast"] = perRay * 1e9;
   state.counters["ratio"] = perShot / perRay;
 }
+// Thirty runs of the 10 s, each in a World of its own after a first 10 s untimed: the median
+// over them is what counts, so a run the machine disturbed is one figure of thirty.
 BENCHMARK(BM_FullFireAt40Hostiles)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(3)
-    ->Repetitions(10)
+    ->Iterations(1)
+    ->Repetitions(30)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
