@@ -74,6 +74,7 @@ void AudioSource::Advance(float dt) {
       }
     }
   }
+  if (oneShots_.empty()) return;
   for (auto& v : oneShots_) v.time += step;
   oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(), [](const Voice& v) { return v.time >= v.length; }),
                   oneShots_.end());

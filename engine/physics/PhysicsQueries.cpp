@@ -213,6 +213,7 @@ std::vector<int> Overlap(Impl& m, const DVec3& mn, const DVec3& mx, std::uint32_
                          bool first, Test test) {
   Ready(m);
   std::vector<int> found;
+  found.reserve(8);  // one allocation for the few an overlap usually finds
   auto visit = [&](std::uint32_t c, bool still) {
     const auto& r = m.colliders[c];
     if (r.still != still || !BoxesTouch(mn, mx, r.mn, r.mx) || !Eligible(r, r.layer, mask, triggers) || !test(r.shape.exact))

@@ -70,8 +70,15 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& world) const { return ViewportToScre
 Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
 
 Ray Camera::ViewportPointToRay(const Vec3& v) const {
-  const Vec3 dir = (ViewportToWorldPoint({v.x, v.y, 1.0f}) - transform().position()).Normalized();
-  return {ViewportToWorldPoint({v.x, v.y, nearClipPlane}), dir};
+  // ViewportToWorldPoint at depth 1 and at the near plane, with the view's tangent and aspect
+  // worked out once (a gun asks for a ray every shot).
+  const Transform& t = transform();
+  const float tanHalf = std::tan(fieldOfView * 0.5f * mathf::kDeg2Rad);
+  const float across = (v.x - 0.5f) * 2.0f * tanHalf * aspect(), up = (v.y - 0.5f) * 2.0f * tanHalf;
+  const Vec3 position = t.position();
+  const Quat rotation = t.rotation();
+  const Vec3 dir = (position + rotation * Vec3{across, up, 1.0f} - position).Normalized();
+  return {position + rotation * Vec3{across * nearClipPlane, up * nearClipPlane, nearClipPlane}, dir};
 }
 
 Ray Camera::ScreenPointToRay(const Vec3& screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
