@@ -65,6 +65,10 @@ void Transform::SetLocalScale(const Vec3& s) {
   MarkDirty();
 }
 
+Vec3 Transform::IntoTurnedParent(const Vec3& offset) const {
+  return SafeDivide(parent_->worldRotation_.Inverse() * offset, parent_->worldScale_);
+}
+
 void Transform::SetPosition(const Vec3& p) {
   // A pose that was current stays current: the world position is the one asked for, and the
   // next read need not work it out again (a tracer moves itself every frame).
@@ -72,9 +76,7 @@ void Transform::SetPosition(const Vec3& p) {
   if (parent_) {
     if (parent_->dirty_) parent_->Refresh();
     const Vec3 offset = p - parent_->worldPosition_;
-    localPosition_ = Unturned(parent_->worldRotation_, parent_->worldScale_)
-                         ? offset
-                         : SafeDivide(parent_->worldRotation_.Inverse() * offset, parent_->worldScale_);
+    localPosition_ = Unturned(parent_->worldRotation_, parent_->worldScale_) ? offset : IntoTurnedParent(offset);
   } else {
     localPosition_ = p;
   }

@@ -98,6 +98,9 @@ class Transform {
   friend class World;
   void MarkDirty();
   void Refresh() const;
+  // An offset from the parent's world position in the parent's frame, when the parent is
+  // turned or scaled (kept out of the setters' common path).
+  [[gnu::noinline]] Vec3 IntoTurnedParent(const Vec3& offset) const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;

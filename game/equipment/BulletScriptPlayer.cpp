@@ -34,15 +34,24 @@ void BulletScriptPlayer::ReturnToPool() { SimplePool::Takeobj(gameObject()); }
 
 void BulletScriptPlayer::Update() {
   Transform& t = transform();
-  Vec3 here = t.position(), forward = t.forward();
+  // Its heading is worked out again only when something other than its own flight moved it
+  // (its launch, or what it touched): a tracer steps every frame.
+  if (t.version() != flownVersion_) forward_ = t.forward();
+  Vec3 here = t.position();
   if (PhysicsWorld* physics = world().Get<PhysicsWorld>())
-    if (const auto hit = physics->RaycastAlong(lookAhead_, here, forward, kLookAhead, layerCollision)) {
-      React(*hit);
-      if (!gameObject().activeSelf()) return;  // a wall took it back
-      here = t.position();  // what it touched may have moved it
-      forward = t.forward();
+    if (const auto hit = physics->RaycastAlong(lookAhead_, here, forward_, kLookAhead, layerCollision)) [[unlikely]] {
+      if (!Struck(*hit)) return;
+      here = t.position();
     }
-  t.SetPosition(here + forward * (speed * world().time().deltaTime() * 10.0f));
+  t.SetPosition(here + forward_ * (speed * world().time().deltaTime() * 10.0f));
+  flownVersion_ = t.version();
+}
+
+bool BulletScriptPlayer::Struck(const RaycastHit& hit) {
+  React(hit);
+  if (!gameObject().activeSelf()) return false;  // a wall took it back
+  forward_ = transform().forward();              // what it touched may have moved it
+  return true;
 }
 
 void BulletScriptPlayer::React(const RaycastHit& hit) {

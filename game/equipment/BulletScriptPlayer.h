@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/math/Vec3.h"
 #include "engine/physics/RayProbe.h"
 
 namespace stackup {
@@ -25,9 +26,13 @@ class BulletScriptPlayer : public Behaviour<BulletScriptPlayer> {
   // The timed return: a timer waits without being looked at every frame, as a sequence is.
   void ReturnToPool();
   void React(const struct RaycastHit& hit);
+  // A hit in the look-ahead: its reactions; false when they took the tracer back.
+  [[gnu::noinline]] bool Struck(const struct RaycastHit& hit);
 
   // The look-ahead steps along one line all flight: the scenery along it is gathered once.
   RayProbe lookAhead_;
+  Vec3 forward_;                      // its heading, as of transform version flownVersion_
+  std::uint32_t flownVersion_ = ~0u;  // the transform's version after its last step
 };
 
 }  // namespace stackup
