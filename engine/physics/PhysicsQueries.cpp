@@ -30,11 +30,13 @@ bool Finite(float f) { return std::isfinite(f); }
 
 // Colliders enabled since the last step synced and the trees current, before a query. Most
 // queries find nothing to do, and a tracer asks every frame: the checks stay inline.
+inline bool TreesStale(const Impl& m) {
+  return m.stillDirty || m.movingDirty || m.world.layerChanges() != m.layerChangesSeen ||
+         m.stillDead * 4 > m.stillTree.size();
+}
 inline void Ready(Impl& m) {
   if (!m.fresh.empty()) m.SyncFresh();
-  if (m.stillDirty || m.movingDirty || m.world.layerChanges() != m.layerChangesSeen ||
-      m.stillDead * 4 > m.stillTree.size())
-    m.EnsureTrees();
+  if (TreesStale(m)) m.EnsureTrees();
 }
 
 // One log line per bad call, naming the query and what was wrong with it.
@@ -266,8 +268,7 @@ struct RayProbeGather {
         probe.directionZ_ != direction.z || probe.layers_ != layerMask || !origin.IsFinite() || !(maxDistance >= 0) ||
         !Finite(maxDistance))
       return false;
-    if (!m.fresh.empty() || m.stillDirty || m.movingDirty || m.world.layerChanges() != m.layerChangesSeen ||
-        m.stillDead * 4 > m.stillTree.size() || probe.revision_ != m.stillRevision ||
+    if (!m.fresh.empty() || TreesStale(m) || probe.revision_ != m.stillRevision ||
         probe.movingChecked_ != m.movingBuilds)
       return false;
     const DVec3 rel = DVec3(origin) - probe.origin_;
