@@ -28,12 +28,13 @@ constexpr double kProbeSlack = 5e-3;
 
 bool Finite(float f) { return std::isfinite(f); }
 
-// Colliders enabled since the last step synced and the trees current, before a query. Most
-// queries find nothing to do, and a tracer asks every frame: the checks stay inline.
+// Whether a tree must be built again before the next search.
 inline bool TreesStale(const Impl& m) {
   return m.stillDirty || m.movingDirty || m.world.layerChanges() != m.layerChangesSeen ||
          m.stillDead * 4 > m.stillTree.size();
 }
+// Colliders enabled since the last step synced and the trees current, before a query. Most
+// queries find nothing to do, and a tracer asks every frame: the checks stay inline.
 inline void Ready(Impl& m) {
   if (!m.fresh.empty()) m.SyncFresh();
   if (TreesStale(m)) m.EnsureTrees();

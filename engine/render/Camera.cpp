@@ -48,11 +48,14 @@ Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
   return {0.5f + c.x / (2.0f * z * tanHalf * aspect()), 0.5f + c.y / (2.0f * z * tanHalf), c.z};
 }
 
+Vec3 Camera::InView(float x, float y, float depth, float tanHalf, float aspect) {
+  return {(x - 0.5f) * 2.0f * tanHalf * aspect * depth, (y - 0.5f) * 2.0f * tanHalf * depth, depth};
+}
+
 Vec3 Camera::ViewportToWorldPoint(const Vec3& v) const {
   const Transform& t = transform();
   const float tanHalf = std::tan(fieldOfView * 0.5f * mathf::kDeg2Rad);
-  const Vec3 c{(v.x - 0.5f) * 2.0f * tanHalf * aspect() * v.z, (v.y - 0.5f) * 2.0f * tanHalf * v.z, v.z};
-  return t.position() + t.rotation() * c;
+  return t.position() + t.rotation() * InView(v.x, v.y, v.z, tanHalf, aspect());
 }
 
 Vec3 Camera::ViewportToScreenPoint(const Vec3& v) const {
@@ -73,12 +76,11 @@ Ray Camera::ViewportPointToRay(const Vec3& v) const {
   // ViewportToWorldPoint at depth 1 and at the near plane, with the view's tangent and aspect
   // worked out once (a gun asks for a ray every shot).
   const Transform& t = transform();
-  const float tanHalf = std::tan(fieldOfView * 0.5f * mathf::kDeg2Rad);
-  const float across = (v.x - 0.5f) * 2.0f * tanHalf * aspect(), up = (v.y - 0.5f) * 2.0f * tanHalf;
+  const float tanHalf = std::tan(fieldOfView * 0.5f * mathf::kDeg2Rad), a = aspect();
   const Vec3 position = t.position();
   const Quat rotation = t.rotation();
-  const Vec3 dir = (position + rotation * Vec3{across, up, 1.0f} - position).Normalized();
-  return {position + rotation * Vec3{across * nearClipPlane, up * nearClipPlane, nearClipPlane}, dir};
+  const Vec3 dir = (position + rotation * InView(v.x, v.y, 1.0f, tanHalf, a) - position).Normalized();
+  return {position + rotation * InView(v.x, v.y, nearClipPlane, tanHalf, a), dir};
 }
 
 Ray Camera::ScreenPointToRay(const Vec3& screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }

@@ -42,6 +42,9 @@ class Camera : public Behaviour<Camera> {
 
  private:
   friend class RenderSystem;
+  // Where viewport point (x, y) at `depth` lies in the camera's own frame, given the tangent of
+  // half the field of view and the aspect (worked out once by callers that need several).
+  static Vec3 InView(float x, float y, float depth, float tanHalf, float aspect);
   std::size_t systemIndex_ = static_cast<std::size_t>(-1);
 };
 

@@ -36,8 +36,9 @@ const EnemyAI::OwnColliders& EnemyAI::ownColliders() const {
   own.first = o.GetComponent<EnemyAI>() == this;
   own.colliders.clear();
   // Every collider still on the object, as an overlap would find them until they are gone.
+  const auto asCollider = world().componentIndex().CasterTo<Collider>();
   for (const auto& c : o.components())
-    if (const auto* collider = dynamic_cast<const Collider*>(c.get())) own.colliders.push_back(collider);
+    if (const Collider* collider = asCollider(*c)) own.colliders.push_back(collider);
   return own;
 }
 
