@@ -2,6 +2,8 @@
 // additions, base-class searches, and what destruction and deactivation leave out.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
@@ -14,6 +16,35 @@ struct Mark {
 struct Alpha : Behaviour<Alpha>, Mark {};
 struct Beta : Behaviour<Beta>, Mark {};
 struct Gamma : Behaviour<Gamma> {};
+
+template <int N>
+struct Kind : Behaviour<Kind<N>> {};
+
+template <int... N>
+void AddKinds(GameObject& o, std::integer_sequence<int, N...>) {
+  (o.AddComponent<Kind<N>>(), ...);
+}
+// Whether the object's component of class Kind<N> (its N-th) is what GetComponent finds.
+template <int N>
+int FoundOwn(const GameObject& o) {
+  Kind<N>* found = o.GetComponent<Kind<N>>();
+  return found && found == dynamic_cast<Kind<N>*>(o.components()[static_cast<std::size_t>(N)].get()) ? 1 : 0;
+}
+template <int... N>
+int KindsFound(const GameObject& o, std::integer_sequence<int, N...>) {
+  return (FoundOwn<N>(o) + ...);
+}
+
+// More classes than the index keeps recent queries for: every class, asked in turn and again,
+// still gets its own answer.
+TEST(ComponentIndex, ManyClassesAskedInTurnEachGetTheirOwnAnswer) {
+  World world;
+  GameObject& o = world.CreateObject("many");
+  constexpr auto kinds = std::make_integer_sequence<int, 80>{};
+  AddKinds(o, kinds);
+  for (int round = 0; round < 3; ++round) EXPECT_EQ(KindsFound(o, kinds), 80) << round;
+  EXPECT_EQ(o.GetComponent<Gamma>(), nullptr);
+}
 
 TEST(ComponentIndex, FindsInObjectOrderThenComponentOrderAcrossClasses) {
   World world;
